@@ -8,22 +8,36 @@
 
 namespace qk {
 
+class Language;
+
 class Messages
 {
 public:
     static constexpr int kCount = 134;
 
-    // Filled with the built-in texts.
+    // Filled with the built-in texts (as BuildMessages without a language file).
     Messages();
 
-    // Text of message n ("" outside 1..kCount).
+    // Text of message n ("" when n is not in the table).
     QString text(int n) const;
-    // text(n) with "%1" (and "%2") replaced.
-    QString text(int n, const QString &arg1, const QString &arg2 = {}) const;
+    // text(n) with every "%1" replaced, then every "%2".
+    QString text(int n, const QString &arg1) const;
+    QString text(int n, const QString &arg1, const QString &arg2) const;
     void setText(int n, const QString &text);
 
+    // Built-in (Russian) text of message n, "" outside 1..kCount.
+    static QString builtinText(int n);
+
+    // Message n = the first override "MSG(n)" of the language, else the built-in text.
+    // n == 1 starts a new table. In the language's template mode the table is left
+    // alone and the built-in text is appended to the language's messages instead.
+    void DefineMessage(Language &language, int n, const QString &builtin);
+    // Rebuilds every message from the built-in texts and the language's overrides;
+    // a "|" in a text becomes a line break (CR LF).
+    void BuildMessages(Language &language);
+
 private:
-    QStringList m_texts;  // 1-based
+    QStringList m_texts;  // 1-based; grows in steps of ten
 };
 
 }  // namespace qk
