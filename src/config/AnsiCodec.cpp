@@ -1,0 +1,65 @@
+#include "config/AnsiCodec.h"
+
+#include <array>
+
+namespace qk {
+
+namespace {
+
+// Bytes 0x80..0xBF; 0xC0..0xFF are the contiguous Cyrillic block U+0410..U+044F.
+// 0x98 has no character in the code page and maps to the C1 control of the same value.
+constexpr std::array<char16_t, 64> kHighTable = {
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, // 80
+    0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F, // 88
+    0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, // 90
+    0x0098, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, // 98
+    0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7, // A0
+    0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407, // A8
+    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7, // B0
+    0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457, // B8
+};
+
+} // namespace
+
+QChar AnsiToChar(unsigned char byte)
+{
+    if (byte < 0x80)
+        return QChar(char16_t(byte));
+    if (byte >= 0xC0)
+        return QChar(char16_t(0x0410 + (byte - 0xC0)));
+    return QChar(kHighTable[byte - 0x80]);
+}
+
+unsigned char CharToAnsi(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return static_cast<unsigned char>(u);
+    if (u >= 0x0410 && u <= 0x044F)
+        return static_cast<unsigned char>(0xC0 + (u - 0x0410));
+    for (std::size_t i = 0; i < kHighTable.size(); ++i) {
+        if (kHighTable[i] == u)
+            return static_cast<unsigned char>(0x80 + i);
+    }
+    return '?';
+}
+
+QString AnsiToString(QByteArrayView bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar *out = text.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        out[i] = AnsiToChar(static_cast<unsigned char>(bytes[i]));
+    return text;
+}
+
+QByteArray StringToAnsi(QStringView text)
+{
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    char *out = bytes.data();
+    for (qsizetype i = 0; i < text.size(); ++i)
+        out[i] = static_cast<char>(CharToAnsi(text[i]));
+    return bytes;
+}
+
+} // namespace qk
