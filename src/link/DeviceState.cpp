@@ -1,0 +1,161 @@
+#include "link/DeviceState.h"
+
+#include "config/Lists.h"
+#include "config/TextHelpers.h"
+
+using namespace Qt::StringLiterals;
+
+namespace qk {
+
+DeviceState::DeviceState()
+{
+    ResizeDeviceState(8, 8, 0);
+    VideoWallCount = 4;
+    Walls = MakeList1<VideoWall>(VideoWallCount);
+}
+
+void DeviceState::ResizeDeviceState(int inputs, int outputs, int audioOutputs)
+{
+    InputCount = qMax(0, inputs);
+    OutputCount = qMax(0, outputs);
+    ExtraOutputCount = OutputCount == 9 ? 3 : 0;
+    AudioOutputCount = qMax(0, audioOutputs);
+    const int total = TotalOutputs();
+
+    InputCell = MakeList1<DisplayCell>(InputCount);
+    OutputCell = MakeList1<DisplayCell>(total);
+
+    Route = MakeList1<int>(total);
+    OutState = MakeList1<int>(total);
+    for (QStringList *texts : {&OutSignal, &OutTypeReply, &OutType, &OutUserReso, &OutMirror, &OutVka,
+                               &OutTsp, &OutFreeze, &OutBlackMute, &OutAudioMute, &MvEnable, &MvAudioSrc,
+                               &MvShowWin, &MvLayerWin, &MvViewWin, &MvCropWin, &WallPlace, &WallBezel})
+        *texts = MakeTextList1(total);
+
+    InState = MakeList1<int>(InputCount);
+    for (QStringList *texts : {&InSignal, &InEdidIndex, &InType, &InAudio})
+        *texts = MakeTextList1(InputCount);
+
+    Relay = MakeList1<int>(kRelayCount);
+
+    AutoReportOn = 0;
+    BackupPort = 0;
+    IrOn = 0;
+    PanelLockOn = 0;
+    MvInputOn = 0;
+    WallReadCount = 0;
+    BindPorts = MakeList1<int>(0);
+}
+
+void DeviceState::ClearReplySlots()
+{
+    for (QString *slot :
+         {&ReplySize,      &ReplyRoute,       &ReplyVersion,    &ReplyDevName,      &ReplyFactoryDevName,
+          &ReplyIp,        &ReplySerial,      &ReplyPanelLock,  &ReplyIr,           &ReplyAutoReport,
+          &ReplyBind,      &ReplyBindPort,    &ReplyBackup,     &ReplyBackupPort,   &ReplyScene,
+          &ReplyInState,   &ReplyInType,      &ReplyInSignal,   &ReplyAudio,        &ReplyEdidIndex,
+          &ReplyEdid,      &ReplyEdidPart16,  &ReplyRelay,      &ReplyOutState,     &ReplyOutTypeRaw,
+          &ReplyOutSignal, &ReplyUserReso,    &ReplyMirror,     &ReplyOutType,      &ReplyVka,
+          &ReplyTsp,       &ReplyFreeze,      &ReplyBlackMute,  &ReplyAudioMute,    &ReplyLrAudio,
+          &ReplyTvWall,    &ReplyBezel,       &ReplyWallInterface, &ReplyMvEnable,  &ReplyMvAudioSrc,
+          &ReplyMvShowWin, &ReplyLayerWin,    &ReplyMvViewWin,  &ReplyMvCropWin,    &ReplyMvInput})
+        slot->clear();
+}
+
+void DeviceState::SetMvWindowValue(QStringList &array, int o, int w, const QString &text) const
+{
+    if (o < 1 || o > VideoOutputSlots())
+        return;
+    ListSet(array, GroupFirst(o) - 1 + ClampInt(1, 4, w), text);
+}
+
+void DeviceState::SetMvGroupValue(QStringList &array, int o, const QString &text) const
+{
+    if (o < 1 || o > VideoOutputSlots())
+        return;
+    const int first = GroupFirst(o);
+    for (int k = first; k < first + 4; ++k)
+        ListSet(array, k, text);
+}
+
+int DeviceState::RefreshCells(bool showAudioToUser, bool adminMode)
+{
+    for (int i = 1; i <= InputCount && i < InputCell.size(); ++i) {
+        DisplayCell &cell = InputCell[i];
+        SetCounted(cell.Visible, 1);
+        SetCounted(cell.Active, ListAt(InState, i) > 0 ? 1 : 0);
+    }
+    SetCounted(ShownInputCount, InputCount);
+
+    QList<QStringView> wallsSeen;
+    int rows = 0;
+    const int videoSlots = VideoOutputSlots();
+    for (int o = 1; o <= videoSlots && o < OutputCell.size(); ++o) {
+        DisplayCell &cell = OutputCell[o];
+        if (SetCounted(cell.Input, ListAt(Route, o)))
+            ChangeCount |= kFullRepaint;
+        const QString place = ListAt(WallPlace, o);
+        if (!place.isEmpty()) {
+            SetCounted(cell.Active, ListAt(OutState, o) == 1 ? 1 : 0);
+            SetCounted(cell.Kind, DisplayCell::kWall);
+            const QStringView wall = QStringView(place).left(place.indexOf(u','));
+            const bool first = !wallsSeen.contains(wall);
+            SetCounted(cell.Visible, first ? 1 : 0);
+            if (first) {
+                wallsSeen.append(wall);
+                ++rows;
+            }
+        } else if (ListAt(MvEnable, o) != u"ON"_s) {
+            SetCounted(cell.Active, ListAt(OutState, o) == 1 ? 1 : 0);
+            SetCounted(cell.Kind, DisplayCell::kPlain);
+            const bool visible = o <= OutputCount;
+            SetCounted(cell.Visible, visible ? 1 : 0);
+            // Extra videoSlots of a 9-output device are never a plain row: they do not count.
+            if (visible)
+                ++rows;
+        } else {
+            const int first = GroupFirst(o);
+            bool anyConnected = false;
+            for (int k = first; k < first + 4; ++k)
+                anyConnected = anyConnected || ListAt(OutState, k) != 0;
+            const bool active = anyConnected || (first == 13 && MvInputOn != 0);
+            SetCounted(cell.Active, active ? 1 : 0);
+            SetCounted(cell.Kind, DisplayCell::kMultiviewer);
+            SetCounted(cell.Visible, 1);
+            ++rows;
+        }
+    }
+
+    for (int k = 1; k <= AudioOutputCount; ++k) {
+        const int o = videoSlots + k;
+        if (o >= OutputCell.size())
+            break;
+        DisplayCell &cell = OutputCell[o];
+        if (SetCounted(cell.Input, ListAt(Route, o)))
+            ChangeCount |= kFullRepaint;
+        SetCounted(cell.Active, 1);
+        SetCounted(cell.Kind, DisplayCell::kAudio);
+        const bool visible = adminMode || showAudioToUser;
+        SetCounted(cell.Visible, visible ? 1 : 0);
+        if (visible)
+            ++rows;
+    }
+
+    SetCounted(ShownOutputCount, rows);
+    return ChangeCount;
+}
+
+QString DeviceState::HexByteText(QString &replyText)
+{
+    const QString word = TakeToken(replyText, u" "_s, true, true);
+    return QString::number(HexToInt(word) & 255);
+}
+
+QString DeviceState::HexWordText(QString &replyText)
+{
+    const int high = HexToInt(TakeToken(replyText, u" "_s, true, true)) & 255;
+    const int low = HexToInt(TakeToken(replyText, u" "_s, true, true)) & 255;
+    return QString::number(high * 256 + low);
+}
+
+}  // namespace qk
