@@ -1,0 +1,42 @@
+#include "crosspoint/SimpleCrosspointContext.h"
+
+#include "config/Lists.h"
+#include "i18n/Messages.h"
+
+using namespace Qt::StringLiterals;
+
+namespace qk {
+
+QString SimpleCrosspointContext::InputDisplayName(int i, bool withDefault) const
+{
+    const QString name = ListAt(inputNames, i);
+    if (!name.isEmpty())
+        return name;
+    return withDefault ? m_messages.text(40) + u' ' + QString::number(i) : QString();
+}
+
+QString SimpleCrosspointContext::OutputDisplayName(int o, bool withDefault) const
+{
+    const QString name = ListAt(outputNames, o);
+    if (!name.isEmpty())
+        return name;
+    if (!withDefault)
+        return {};
+    return o > outputCount ? m_messages.text(122) : m_messages.text(41) + u' ' + QString::number(o);
+}
+
+QString SimpleCrosspointContext::MvDisplayName(int m, int w, bool withDefault) const
+{
+    if (w == 0) {
+        const QString name = ListAt(mvNames, m);
+        if (!name.isEmpty() || !withDefault)
+            return name;
+        return m_messages.text(45) + u' ' + QString::number(m);
+    }
+    const QString name = ListAt(mvWindowNames, (m - 1) * 4 + w);
+    if (!name.isEmpty() || !withDefault)
+        return name;
+    return m_messages.text(47) + u' ' + QString::number(w);
+}
+
+}  // namespace qk
