@@ -1,0 +1,54 @@
+#include "link/ReplyWords.h"
+
+#include "config/TextHelpers.h"
+
+namespace qk {
+
+QStringView ReplyWords::take()
+{
+    const qsizetype space = m_rest.indexOf(u' ');
+    if (space < 0) {
+        const QStringView word = m_rest;
+        m_rest = {};
+        return word;
+    }
+    const QStringView word = m_rest.first(space);
+    m_rest = trimmed(m_rest.sliced(space + 1));
+    return word;
+}
+
+int ReplyWords::number(QStringView text)
+{
+    // Short plain decimal words are by far the most common; everything else goes through
+    // the general reader (signs, fractions, exponents, &H, blanks inside).
+    if (text.isEmpty())
+        return 0;
+    if (text.size() <= 9) {
+        int value = 0;
+        bool plain = true;
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u < u'0' || u > u'9') {
+                plain = false;
+                break;
+            }
+            value = value * 10 + (u - u'0');
+        }
+        if (plain)
+            return value;
+    }
+    return LeadingInt(text.toString());
+}
+
+QStringView ReplyWords::trimmed(QStringView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin] == u' ')
+        ++begin;
+    while (end > begin && text[end - 1] == u' ')
+        --end;
+    return text.sliced(begin, end - begin);
+}
+
+}  // namespace qk
