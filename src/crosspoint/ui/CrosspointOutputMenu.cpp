@@ -1,0 +1,89 @@
+#include "crosspoint/ui/CrosspointOutputMenu.h"
+
+#include "config/DeviceModel.h"
+#include "config/Lists.h"
+#include "crosspoint/CrosspointContext.h"
+#include "i18n/Messages.h"
+#include "link/DeviceState.h"
+
+using namespace Qt::StringLiterals;
+
+namespace qk {
+
+CrosspointOutputMenu::CrosspointOutputMenu(const DeviceState &state, const CrosspointContext &context,
+                                           const Messages &messages, QWidget *parent)
+    : QMenu(parent), m_state(state), m_context(context), m_messages(messages)
+{
+    setObjectName(u"mnuOUT"_s);
+    m_title = addAction(QString());
+    m_title->setObjectName(u"mnuOUTNAME"_s);
+    m_title->setEnabled(false);
+
+    m_inputs = addMenu(u"На вход"_s);
+    m_inputs->setObjectName(u"mnuTO_IN"_s);
+    m_inputs->menuAction()->setObjectName(u"mnuTO_IN"_s);
+    for (int i = 0; i < kInputItems; ++i) {
+        QAction *item = m_inputs->addAction(QString());
+        item->setObjectName(u"mnuIN"_s);
+        item->setProperty("index", i);
+        item->setCheckable(true);
+        connect(item, &QAction::triggered, this, [this, i] { emit inputChosen(i); });
+        m_inputItems.append(item);
+    }
+
+    auto flagItem = [this](const QString &name, const QString &caption, Flag flag) {
+        QAction *item = addAction(caption);
+        item->setObjectName(name);
+        item->setCheckable(true);
+        connect(item, &QAction::triggered, this, [this, flag] { emit flagChosen(flag); });
+        return item;
+    };
+    m_freeze = flagItem(u"mnuFREEZE"_s, u"Стоп-кадр"_s, Flag::Freeze);
+    m_black = flagItem(u"mnuBLACK"_s, u"Чёрный экран"_s, Flag::Black);
+    m_mute = flagItem(u"mnuMUTE"_s, u"Выкл. звука"_s, Flag::Mute);
+}
+
+QAction *CrosspointOutputMenu::flagItem(Flag flag) const
+{
+    switch (flag) {
+    case Flag::Freeze:
+        return m_freeze;
+    case Flag::Black:
+        return m_black;
+    case Flag::Mute:
+        return m_mute;
+    }
+    return nullptr;
+}
+
+void CrosspointOutputMenu::prepare(int o, const QString &rowCaption, bool mv4Feed)
+{
+    QString title = rowCaption;
+    title.replace(u'\n', u' ');
+    m_title->setText(title);
+
+    const int kind = ListAt(m_state.OutputCell, o).Kind;
+    const bool fedKind = kind != DisplayCell::kMultiviewer && kind != DisplayCell::kAudio;
+    for (int d = 1; d <= kInputItems; ++d) {
+        QAction *item = m_inputItems.at(d - 1);
+        if (d > m_state.InputCount) {
+            item->setVisible(false);
+            continue;
+        }
+        item->setVisible(true);
+        item->setText((d == 4 && fedKind && mv4Feed) ? m_messages.text(120) : m_context.InputDisplayName(d, true));
+        item->setEnabled(ListAt(m_state.InputCell, d).Visible != 0);
+        item->setChecked(ListAt(m_state.Route, o) == d);
+    }
+
+    const DeviceModel &model = m_context.model();
+    const bool audio = kind == DisplayCell::kAudio;
+    m_freeze->setVisible(!audio && model.mayoutputfreeze);
+    m_freeze->setChecked(ListAt(m_state.OutFreeze, o) == u"1"_s);
+    m_black->setVisible(!audio && model.mayoutputblank);
+    m_black->setChecked(ListAt(m_state.OutBlackMute, o) == u"1"_s);
+    m_mute->setVisible(!audio && model.mayaudiomute);
+    m_mute->setChecked(ListAt(m_state.OutAudioMute, o) == u"1"_s);
+}
+
+}  // namespace qk
