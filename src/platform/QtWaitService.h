@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/WaitService.h"
+
+namespace qk {
+
+class QtWaitService : public WaitService
+{
+public:
+    void processEvents() override;
+    // Runs a local event loop for the time, so windows keep painting.
+    void sleep(int ms) override;
+};
+
+}  // namespace qk

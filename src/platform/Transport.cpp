@@ -1,0 +1,7 @@
+#include "platform/Transport.h"
+
+namespace qk {
+
+Transport::~Transport() = default;
+
+}  // namespace qk
