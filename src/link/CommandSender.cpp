@@ -60,6 +60,13 @@ void CommandSender::ArmStep(QString &slot, const QString &querySuffix, int &time
     step += increment;
 }
 
+void CommandSender::SendAndArm(const QString &command, QString &slot, int &timeout, int &step,
+                               int timeoutTicks, int increment)
+{
+    SendCommands(command);
+    ArmStep(slot, {}, timeout, step, timeoutTicks, increment);
+}
+
 bool CommandSender::CheckStep(const QString &slot, int &timeout, int &step, int increment)
 {
     if (!slot.isEmpty()) {

@@ -30,6 +30,9 @@ public:
     // is empty, starts the time-out and advances step.
     void ArmStep(QString &slot, const QString &querySuffix, int &timeout, int &step,
                  int timeoutTicks = kStepTimeout, int increment = 1);
+    // Sends command (not quiet) and arms slot: a step machine's "send X, arm S".
+    void SendAndArm(const QString &command, QString &slot, int &timeout, int &step,
+                    int timeoutTicks = kStepTimeout, int increment = 1);
     // true = keep waiting (return from the tick); false = answered, step advanced. An answer
     // that does not come within the time-out sends the step to kTimeoutStep.
     static bool CheckStep(const QString &slot, int &timeout, int &step, int increment);

@@ -3,6 +3,7 @@
 #include "config/AnsiCodec.h"
 #include "config/TextHelpers.h"
 #include "i18n/Messages.h"
+#include "link/DeviceState.h"
 #include "link/ExchangeLog.h"
 #include "link/ReplySink.h"
 #include "platform/SerialPortList.h"
@@ -60,7 +61,7 @@ Link::Link(TransportFactory &transports, WaitService &wait, const SerialPortList
 
 Link::~Link() = default;
 
-void Link::SelectLinkParameters(const QString &text, const LinkSelection &selection)
+void Link::SelectLinkParameters(const QString &text, const LinkSelection &selection, DeviceState &state)
 {
     if (selection.deviceSelected) {
         m_params.LinkKind.clear();
@@ -87,8 +88,7 @@ void Link::SelectLinkParameters(const QString &text, const LinkSelection &select
     }
     m_params.LinkStatus = 2;
     m_params.LinkOpen = false;
-    if (m_sink)
-        m_sink->ClearReplySlots();
+    state.ClearReplySlots();
 }
 
 void Link::OpenLink()

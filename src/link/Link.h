@@ -12,6 +12,7 @@
 
 namespace qk {
 
+class DeviceState;
 class Messages;
 class ReplySink;
 class SerialPortList;
@@ -37,8 +38,8 @@ public:
 
     // Takes the link parameters from a connection string ("com 3 9600", "tcp 10.0.0.5 4001");
     // an empty text takes the selected device's stored one. Always resets the link bookkeeping
-    // and the reply slots.
-    void SelectLinkParameters(const QString &text, const LinkSelection &selection);
+    // and the reply slots of state.
+    void SelectLinkParameters(const QString &text, const LinkSelection &selection, DeviceState &state);
     void OpenLink();
     void CloseLink();
     // Writes one framed command, opening the link first when it is closed; true when written.

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/WaitService.h"
+
+#include <QtGlobal>
+
+#include <functional>
+
+namespace qk::test {
+
+// Waits on a clock the test controls: sleep only advances it; every event pass runs the
+// test's callback (which may play the device's answer) and counts.
+class FakeWaitService : public WaitService
+{
+public:
+    void processEvents() override;
+    void sleep(int ms) override;
+
+    qint64 now() const { return m_now; }
+    int pumps() const { return m_pumps; }
+    int sleeps() const { return m_sleeps; }
+    void setOnPump(std::function<void()> callback) { m_onPump = std::move(callback); }
+
+private:
+    qint64 m_now = 0;
+    int m_pumps = 0;
+    int m_sleeps = 0;
+    std::function<void()> m_onPump;
+};
+
+}  // namespace qk::test
