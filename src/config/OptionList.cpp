@@ -1,5 +1,7 @@
 #include "config/OptionList.h"
 
+#include "config/TextHelpers.h"
+
 namespace qk {
 
 OptionList MakeOptionList(const QString &defaultCode)
@@ -14,6 +16,14 @@ int AddOption(OptionList &list, bool reset, const QString &label)
     const int index = int(list.size());
     list.append(OptionItem{QString::number(index), label, {}});
     return index;
+}
+
+void ParseOptionLine(OptionList &list, const QString &value)
+{
+    const int i = AddOption(list, false, {});
+    QString rest = value;
+    list[i].Key = TakeToken(rest, QStringLiteral(","), true, true);
+    list[i].Label = TrimSpaces(rest);
 }
 
 int OptionHasCode(const OptionList &list, int i, const QString &code)

@@ -1,0 +1,57 @@
+#include "config/AppFolders.h"
+
+#include "config/FileApi.h"
+#include "config/ModelCatalogue.h"
+#include "config/TextHelpers.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace qk {
+
+using namespace Qt::StringLiterals;
+
+QString ApplicationFolder(const QString &executableFolder, const QString &installedFolder)
+{
+    if (!executableFolder.isEmpty()
+        && QFileInfo::exists(executableFolder + u'/' + CatalogueFileName()))
+        return executableFolder;
+    if (QFileInfo::exists(installedFolder + u'/' + CatalogueFileName()))
+        return installedFolder;
+    return executableFolder.isEmpty() ? installedFolder : executableFolder;
+}
+
+QString ApplicationFolder()
+{
+    return ApplicationFolder(QCoreApplication::applicationDirPath(), QStringLiteral(KESTRELIX_INSTALL_DATADIR));
+}
+
+QString DataFolder()
+{
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (base.isEmpty())
+        return {};
+    const QString zelta = StripTrailingSlashes(base) + u"/Zelta"_s;
+    MakeDirectory(base);
+    MakeDirectory(zelta);
+    const QString folder = zelta + u'/' + SettingsBaseName();
+    MakeDirectory(folder);
+    return folder;
+}
+
+QString SettingsPath(const QString &settingsFileName)
+{
+    const QString name = settingsFileName.isEmpty() ? SettingsBaseName() : settingsFileName;
+    if (name.contains(u'/'))
+        return name;
+    QString folder = DataFolder();
+    if (folder.isEmpty())
+        folder = ApplicationFolder();
+    QString path = folder + u'/' + name;
+    if (ExtensionOf(name).isEmpty())
+        path += u".ini"_s;
+    return path;
+}
+
+}  // namespace qk
