@@ -29,7 +29,7 @@ enum class ControlKind {
 struct ControlTexts
 {
     QString name;
-    int index = -1;  // element of a control array, -1 otherwise
+    int index = -1; // element of a control array, -1 otherwise
     ControlKind kind = ControlKind::Other;
     QString caption;
     QString text;
@@ -37,4 +37,4 @@ struct ControlTexts
     QString tag;
 };
 
-}  // namespace qk
+} // namespace qk

@@ -48,12 +48,14 @@ QString languageFilePath(const QString &folder, const QString &code)
     return {};
 }
 
-}  // namespace
+} // namespace
 
 Language::Language()
-    : LanguageCodes(1), LanguageNames(1), LanguageEntries(1), LanguageMessages(1)
-{
-}
+    : LanguageCodes(1)
+    , LanguageNames(1)
+    , LanguageEntries(1)
+    , LanguageMessages(1)
+{ }
 
 void Language::ListLanguages(const QString &folder)
 {
@@ -112,7 +114,7 @@ void Language::takeLine(const QString &key, const QString &value)
     } else if (k == u"tooltip"_s) {
         LanguageEntries.last().tooltip = value;
     } else if (k == u"message"_s) {
-        LanguageMessages.append({UnescapeLanguageText(value), QString()});
+        LanguageMessages.append({ UnescapeLanguageText(value), QString() });
         m_messageMode = true;
     }
 }
@@ -135,8 +137,8 @@ void Language::LoadLanguageFile(const QString &folder, const QString &code)
     file.CloseIni();
 }
 
-void Language::ApplyLanguage(Messages &messages, QString &tongue, const QString &languageOverride,
-                             const QString &folder)
+void Language::ApplyLanguage(
+    Messages &messages, QString &tongue, const QString &languageOverride, const QString &folder)
 {
     if (!languageOverride.isEmpty()) {
         if (const int i = findCode(languageOverride); i > 0)
@@ -165,4 +167,4 @@ const LanguageEntry *Language::findEntry(const QString &chapter, const QString &
     return nullptr;
 }
 
-}  // namespace qk
+} // namespace qk

@@ -35,8 +35,8 @@ public:
     // A language given on the command line wins when it is available (it then becomes
     // `tongue`); loads that language's file and rebuilds the messages. Each window then
     // applies the entries itself.
-    void ApplyLanguage(Messages &messages, QString &tongue, const QString &languageOverride,
-                       const QString &folder);
+    void ApplyLanguage(
+        Messages &messages, QString &tongue, const QString &languageOverride, const QString &folder);
 
     // Index in LanguageCodes of `code` (any case), 0 when it is not available.
     int findCode(const QString &code) const;
@@ -54,4 +54,4 @@ private:
     bool m_messageMode = false;
 };
 
-}  // namespace qk
+} // namespace qk

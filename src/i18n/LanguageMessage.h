@@ -11,4 +11,4 @@ struct LanguageMessage
     QString text;
 };
 
-}  // namespace qk
+} // namespace qk

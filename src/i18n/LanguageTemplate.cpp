@@ -77,14 +77,13 @@ void appendControl(QStringList &lines, const ControlTexts &c)
     }
 }
 
-}  // namespace
+} // namespace
 
 QStringList LanguageTemplateFormOrder()
 {
-    return {u"frmMAIN_MDI"_s,   u"frmCHANGE_NAMES"_s, u"frmCROSSPOINT"_s,  u"frmEDID"_s,
-            u"frmIP_BROADCAST_SETUP"_s, u"frmMV"_s, u"frmPERIF"_s,     u"frmPRESETSETUP"_s,
-            u"frmSEARCH"_s,     u"frmSETTINGS"_s,     u"frmSHORT"_s,       u"frmUSERRESO"_s,
-            u"frmVW"_s};
+    return { u"frmMAIN_MDI"_s, u"frmCHANGE_NAMES"_s, u"frmCROSSPOINT"_s, u"frmEDID"_s,
+        u"frmIP_BROADCAST_SETUP"_s, u"frmMV"_s, u"frmPERIF"_s, u"frmPRESETSETUP"_s, u"frmSEARCH"_s,
+        u"frmSETTINGS"_s, u"frmSHORT"_s, u"frmUSERRESO"_s, u"frmVW"_s };
 }
 
 bool IsTemplateControl(const ControlTexts &c)
@@ -118,8 +117,7 @@ QStringList LanguageTemplateLines(const QList<FormTexts> &forms)
 {
     QStringList lines;
     lines << u";"_s + QString::fromUtf16(kProductName) + u" v"_s + QString::number(kVersionMajor) + u'.'
-                 + QString::number(kVersionMinor) + u'.' + QString::number(kVersionRevision)
-                 + u" language file"_s;
+            + QString::number(kVersionMinor) + u'.' + QString::number(kVersionRevision) + u" language file"_s;
     lines << u"Language="_s;
 
     for (const QString &formName : LanguageTemplateFormOrder()) {
@@ -189,7 +187,8 @@ QStringList MissingTranslations(const Language &language, const QList<FormTexts>
         for (const ControlTexts &c : form.controls) {
             if (!IsTemplateControl(c))
                 continue;
-            const QString id = form.name + u'.' + c.name + (c.index >= 0 ? u' ' + QString::number(c.index) : QString());
+            const QString id
+                = form.name + u'.' + c.name + (c.index >= 0 ? u' ' + QString::number(c.index) : QString());
             const LanguageEntry *e = language.findEntry(form.name, c.name, c.index);
             if (!e) {
                 missing << id;
@@ -197,8 +196,8 @@ QStringList MissingTranslations(const Language &language, const QList<FormTexts>
             }
             const bool menu = c.kind == ControlKind::MenuItem;
             const bool captioned = menu || c.kind == ControlKind::Label || c.kind == ControlKind::Frame
-                                   || c.kind == ControlKind::CheckBox || c.kind == ControlKind::CommandButton
-                                   || c.kind == ControlKind::OptionButton;
+                || c.kind == ControlKind::CheckBox || c.kind == ControlKind::CommandButton
+                || c.kind == ControlKind::OptionButton;
             if (captioned && !c.caption.isEmpty() && e->caption.isEmpty())
                 missing << id + u" caption"_s;
             if (c.kind == ControlKind::TextBox && !c.text.isEmpty() && e->text.isEmpty())
@@ -221,4 +220,4 @@ QStringList MissingTranslations(const Language &language, const QList<FormTexts>
     return missing;
 }
 
-}  // namespace qk
+} // namespace qk

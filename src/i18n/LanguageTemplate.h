@@ -26,8 +26,8 @@ QStringList LanguageTemplateLines(const QList<FormTexts> &forms);
 struct LanguageTemplateResult
 {
     bool ok = false;
-    QString path;   // the file written (or that could not be written)
-    QString error;  // why it failed; empty on success
+    QString path; // the file written (or that could not be written)
+    QString error; // why it failed; empty on success
 };
 
 // Writes LanguageFileName("") into `folder` (UTF-8 with byte-order mark, CR LF).
@@ -38,4 +38,4 @@ LanguageTemplateResult WriteLanguageTemplate(const QString &folder, const QList<
 // Empty when every text the template lists has a translation.
 QStringList MissingTranslations(const Language &language, const QList<FormTexts> &forms);
 
-}  // namespace qk
+} // namespace qk

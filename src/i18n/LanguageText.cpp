@@ -61,4 +61,4 @@ QString EscapeLanguageText(const QString &text)
     return out;
 }
 
-}  // namespace qk
+} // namespace qk

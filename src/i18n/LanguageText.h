@@ -18,4 +18,4 @@ QString UnescapeLanguageText(const QString &value);
 // The reverse, for writing a caption or text on one line: "|" -> "\|", a line break -> "|".
 QString EscapeLanguageText(const QString &text);
 
-}  // namespace qk
+} // namespace qk

@@ -37,7 +37,7 @@ public:
     void BuildMessages(Language &language);
 
 private:
-    QStringList m_texts;  // 1-based; grows in steps of ten
+    QStringList m_texts; // 1-based; grows in steps of ten
 };
 
-}  // namespace qk
+} // namespace qk

@@ -22,7 +22,7 @@ QStringList placeholders(const QString &text)
     return found;
 }
 
-}  // namespace
+} // namespace
 
 TEST(EnglishLanguage, IsListedAndTranslatesEveryMessage)
 {
@@ -54,20 +54,10 @@ TEST(EnglishLanguage, IsListedAndTranslatesEveryMessage)
 TEST(MissingTranslations, NamesEveryTemplateTextWithoutATranslation)
 {
     TempHome home;
-    QStringList lines = {u";"_s,
-                         u"Language=Test"_s,
-                         u"Chapter=frmSETTINGS"_s,
-                         u"Caption=Settings"_s,
-                         u"Name=cmdOK"_s,
-                         u"Caption=OK"_s,
-                         u"Name=lab 0"_s,
-                         u"Caption=first"_s,
-                         u"Name=txtIP"_s,
-                         u"Tooltip=Address"_s,
-                         u"Message=MSG(1)"_s,
-                         u"Caption="_s,
-                         u"Message=MSG(1)"_s,
-                         u"Caption=the second entry does not count"_s};
+    QStringList lines = { u";"_s, u"Language=Test"_s, u"Chapter=frmSETTINGS"_s, u"Caption=Settings"_s,
+        u"Name=cmdOK"_s, u"Caption=OK"_s, u"Name=lab 0"_s, u"Caption=first"_s, u"Name=txtIP"_s,
+        u"Tooltip=Address"_s, u"Message=MSG(1)"_s, u"Caption="_s, u"Message=MSG(1)"_s,
+        u"Caption=the second entry does not count"_s };
     for (int n = 3; n <= Messages::kCount; ++n)
         lines << u"Message=MSG(%1)"_s.arg(n) << u"Caption=m"_s;
     ASSERT_TRUE(writeBytes(home.file(u"Quillon_Kestrelix_T.lng"_s), lines.join(u"\r\n"_s).toUtf8()));
@@ -75,7 +65,7 @@ TEST(MissingTranslations, NamesEveryTemplateTextWithoutATranslation)
     language.LoadLanguageFile(home.path(), u"T"_s);
 
     auto ctl = [](const QString &name, ControlKind kind, int index, const QString &caption,
-                  const QString &tooltip = {}, const QString &text = {}) {
+                   const QString &tooltip = {}, const QString &text = {}) {
         ControlTexts c;
         c.name = name;
         c.kind = kind;
@@ -85,7 +75,7 @@ TEST(MissingTranslations, NamesEveryTemplateTextWithoutATranslation)
         c.text = text;
         return c;
     };
-    FormTexts settings{u"frmSETTINGS"_s, u"Настройки"_s, {}, {}};
+    FormTexts settings { u"frmSETTINGS"_s, u"Настройки"_s, {}, {} };
     settings.controls = {
         ctl(u"cmdOK"_s, ControlKind::CommandButton, -1, u"OK"_s, u"Применить"_s),
         ctl(u"lab"_s, ControlKind::Label, 0, u"первый"_s),
@@ -93,10 +83,10 @@ TEST(MissingTranslations, NamesEveryTemplateTextWithoutATranslation)
         ctl(u"txtIP"_s, ControlKind::TextBox, -1, QString(), u"Адрес"_s, u"0.0.0.0"_s),
         ctl(u"labNOTE_"_s, ControlKind::Label, -1, u"служебная"_s),
     };
-    FormTexts main{u"frmMAIN_MDI"_s, u"Главное"_s, {}, {}};
-    FormTexts about{u"frmABOUT"_s, u"О программе"_s, {}, {}};
+    FormTexts main { u"frmMAIN_MDI"_s, u"Главное"_s, {}, {} };
+    FormTexts about { u"frmABOUT"_s, u"О программе"_s, {}, {} };
 
-    EXPECT_EQ(MissingTranslations(language, {settings, main, about}),
-              (QStringList{u"frmSETTINGS.cmdOK tooltip"_s, u"frmSETTINGS.lab 1"_s, u"frmSETTINGS.txtIP text"_s,
-                           u"frmMAIN_MDI caption"_s, u"MSG(1)"_s, u"MSG(2)"_s}));
+    EXPECT_EQ(MissingTranslations(language, { settings, main, about }),
+        (QStringList { u"frmSETTINGS.cmdOK tooltip"_s, u"frmSETTINGS.lab 1"_s, u"frmSETTINGS.txtIP text"_s,
+            u"frmMAIN_MDI caption"_s, u"MSG(1)"_s, u"MSG(2)"_s }));
 }

@@ -12,8 +12,8 @@ using namespace qk::test;
 
 namespace {
 
-ControlTexts control(const QString &name, ControlKind kind, const QString &caption, const QString &tooltip = {},
-                     const QString &tag = {}, const QString &text = {}, int index = -1)
+ControlTexts control(const QString &name, ControlKind kind, const QString &caption,
+    const QString &tooltip = {}, const QString &tag = {}, const QString &text = {}, int index = -1)
 {
     ControlTexts c;
     c.name = name;
@@ -29,13 +29,14 @@ ControlTexts control(const QString &name, ControlKind kind, const QString &capti
 // The forms of the golden template: every per-kind rule once, forms registered out of order.
 QList<FormTexts> goldenForms()
 {
-    FormTexts settings{u"frmSETTINGS"_s, u"Настройки"_s, u"empty"_s, {}};
+    FormTexts settings { u"frmSETTINGS"_s, u"Настройки"_s, u"empty"_s, {} };
     settings.controls = {
         control(u"chkPOLL"_s, ControlKind::CheckBox, u"Опрос прибора"_s),
         control(u"cmdOK"_s, ControlKind::CommandButton, u"OK"_s, u"Применить"_s),
     };
-    FormTexts about{u"frmABOUT"_s, u"О программе"_s, {}, {control(u"labV"_s, ControlKind::Label, u"v"_s)}};
-    FormTexts main{u"frmMAIN_MDI"_s, u"Quillon Kestrelix"_s, {}, {}};
+    FormTexts about { u"frmABOUT"_s, u"О программе"_s, {},
+        { control(u"labV"_s, ControlKind::Label, u"v"_s) } };
+    FormTexts main { u"frmMAIN_MDI"_s, u"Quillon Kestrelix"_s, {}, {} };
     main.controls = {
         control(u"mnuFILE"_s, ControlKind::MenuItem, u"&Файл"_s),
         control(u"mnuIN"_s, ControlKind::MenuItem, u"Вход 1"_s, {}, {}, {}, 0),
@@ -57,18 +58,17 @@ QList<FormTexts> goldenForms()
         control(u"imgBARE"_s, ControlKind::Image, u"z"_s),
         control(u"tmrPOLL"_s, ControlKind::Other, u"q"_s, u"w"_s),
     };
-    return {settings, about, main};
+    return { settings, about, main };
 }
 
 QByteArray goldenTemplate()
 {
     QByteArray bytes = readBytes(fixturePath(u"language_template/Quillon_Kestrelix_.lng"_s));
-    const QString version =
-        u"%1.%2.%3"_s.arg(kVersionMajor).arg(kVersionMinor).arg(kVersionRevision);
+    const QString version = u"%1.%2.%3"_s.arg(kVersionMajor).arg(kVersionMinor).arg(kVersionRevision);
     return bytes.replace("{VERSION}", version.toUtf8());
 }
 
-}  // namespace
+} // namespace
 
 TEST(LanguageTemplate, WritesTheCanonicalLayout)
 {
@@ -97,7 +97,8 @@ TEST(LanguageTemplate, WritesTheCanonicalLayout)
 TEST(LanguageTemplate, ReportsAFolderItCannotWriteTo)
 {
     TempHome home;
-    const LanguageTemplateResult result = WriteLanguageTemplate(home.file(u"no/such/folder"_s), goldenForms());
+    const LanguageTemplateResult result
+        = WriteLanguageTemplate(home.file(u"no/such/folder"_s), goldenForms());
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.path, home.file(u"no/such/folder/Quillon_Kestrelix_.lng"_s));
     EXPECT_FALSE(result.error.isEmpty());

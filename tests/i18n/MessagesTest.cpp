@@ -10,10 +10,10 @@ namespace {
 
 void addOverride(Language &language, const QString &key, const QString &text)
 {
-    language.LanguageMessages.append({key, text});
+    language.LanguageMessages.append({ key, text });
 }
 
-}  // namespace
+} // namespace
 
 TEST(Messages, BuiltinTextsAreTheTable)
 {
@@ -26,9 +26,10 @@ TEST(Messages, BuiltinTextsAreTheTable)
     EXPECT_EQ(messages.text(121), messages.text(130));
     // Byte-exact: "ё" and "й" are single code points, not decomposed.
     EXPECT_EQ(messages.text(113).toUtf8(), QByteArray("Удаление данных о приборе"));
-    EXPECT_EQ(messages.text(77).toUtf8(), QByteArray("\xD0\xA1\xD0\xB5\xD1\x80\xD1\x8C\xD1\x91\xD0\xB7\xD0\xBD\xD0\xB0\xD1\x8F "
-                                                     "\xD0\xBD\xD0\xB0\xD1\x81\xD1\x82\xD1\x80\xD0\xBE\xD0\xB9\xD0\xBA\xD0\xB0 "
-                                                     "\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB1\xD0\xBE\xD1\x80\xD0\xB0"));
+    EXPECT_EQ(messages.text(77).toUtf8(),
+        QByteArray("\xD0\xA1\xD0\xB5\xD1\x80\xD1\x8C\xD1\x91\xD0\xB7\xD0\xBD\xD0\xB0\xD1\x8F "
+                   "\xD0\xBD\xD0\xB0\xD1\x81\xD1\x82\xD1\x80\xD0\xBE\xD0\xB9\xD0\xBA\xD0\xB0 "
+                   "\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB1\xD0\xBE\xD1\x80\xD0\xB0"));
 
     int filled = 0;
     for (int n = 1; n <= Messages::kCount; ++n)
@@ -64,7 +65,7 @@ TEST(Messages, OverridesLineBreaksAndFallback)
     EXPECT_EQ(messages.text(12), u"Settings read"_s);
     EXPECT_EQ(messages.text(13), Messages::builtinText(13));
     EXPECT_EQ(messages.text(5), u"a\r\nb"_s);
-    EXPECT_EQ(messages.text(6), QString());  // an empty override empties the message
+    EXPECT_EQ(messages.text(6), QString()); // an empty override empties the message
 
     // Another language: what it does not define falls back to the built-in text.
     Language other;

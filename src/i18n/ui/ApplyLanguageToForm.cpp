@@ -64,8 +64,8 @@ void setText(QObject *o, const QString &text)
         c->setEditText(text);
 }
 
-void applyEntry(const Language &language, const QString &chapter, QObject *o, const QString &name,
-                int index, bool isForm)
+void applyEntry(
+    const Language &language, const QString &chapter, QObject *o, const QString &name, int index, bool isForm)
 {
     const LanguageEntry *e = language.findEntry(chapter, name, index);
     if (!e)
@@ -80,7 +80,7 @@ void applyEntry(const Language &language, const QString &chapter, QObject *o, co
         setText(o, forWidget(e->text));
 }
 
-}  // namespace
+} // namespace
 
 void ApplyLanguageToForm(const Language &language, QWidget *form)
 {
@@ -92,4 +92,4 @@ void ApplyLanguageToForm(const Language &language, QWidget *form)
         applyEntry(language, chapter, c.object, c.name, c.index, false);
 }
 
-}  // namespace qk
+} // namespace qk

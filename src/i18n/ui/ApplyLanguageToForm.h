@@ -11,4 +11,4 @@ class Language;
 // one and the object has such a property. Texts without an entry stay as they are.
 void ApplyLanguageToForm(const Language &language, QWidget *form);
 
-}  // namespace qk
+} // namespace qk

@@ -94,12 +94,12 @@ void collect(QObject *parent, QList<FormControl> &out)
         if (auto *w = qobject_cast<QWidget *>(child); w && w->isWindow() && !qobject_cast<QMenu *>(w))
             continue;
         if (!name.isEmpty())
-            out.append({child, name, ControlIndex(child)});
+            out.append({ child, name, ControlIndex(child) });
         collect(child, out);
     }
 }
 
-}  // namespace
+} // namespace
 
 void SetControlIndex(QObject *control, int index)
 {
@@ -163,4 +163,4 @@ FormTexts DescribeForm(QWidget *form)
     return texts;
 }
 
-}  // namespace qk
+} // namespace qk

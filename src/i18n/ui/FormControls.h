@@ -41,4 +41,4 @@ QList<FormControl> FormControls(QWidget *form);
 // The window's current texts, as the template lists them.
 FormTexts DescribeForm(QWidget *form);
 
-}  // namespace qk
+} // namespace qk

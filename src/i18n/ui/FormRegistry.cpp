@@ -14,7 +14,7 @@ void FormRegistry::registerForm(const QString &formName, Factory factory)
             return;
         }
     }
-    m_forms.append({formName, std::move(factory)});
+    m_forms.append({ formName, std::move(factory) });
 }
 
 bool FormRegistry::contains(const QString &formName) const
@@ -59,4 +59,4 @@ LanguageTemplateResult WriteLanguageTemplate(const QString &folder, const FormRe
     return WriteLanguageTemplate(folder, registry.describeForms());
 }
 
-}  // namespace qk
+} // namespace qk

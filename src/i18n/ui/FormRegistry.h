@@ -45,4 +45,4 @@ private:
 // Writes the language template for the registered windows into `folder`.
 LanguageTemplateResult WriteLanguageTemplate(const QString &folder, const FormRegistry &registry);
 
-}  // namespace qk
+} // namespace qk

@@ -22,8 +22,7 @@ using namespace qk::test;
 
 namespace {
 
-template<typename T>
-T *named(QObject *parent, const QString &name, int index = -1)
+template<typename T, typename P> T *named(P *parent, const QString &name, int index = -1)
 {
     auto *o = new T(parent);
     o->setObjectName(name);
@@ -79,21 +78,52 @@ struct Window
     QLabel *innerLabel;
 };
 
-}  // namespace
+} // namespace
 
 TEST(ApplyLanguageToForm, SetsTheTextsOfTheFirstMatchingEntries)
 {
     TempHome home;
     const QStringList lines = {
-        u";"_s, u"Language=English"_s, u"Chapter=frmSETTINGS"_s, u"Caption=Settings"_s, u"Tooltip=form tip"_s,
-        u"Name=mnuFILE"_s, u"Caption=&File"_s, u"Name=mnuEXIT"_s, u"Caption=E&xit"_s, u"Tooltip=Leave"_s,
-        u"Name=lab 3"_s, u"Caption=third"_s, u"Name=lab"_s, u"Caption=any label"_s, u"Tag=L"_s,
-        u"Name=lab 3"_s, u"Caption=not the first"_s, u"Name=opt"_s, u"Caption=any option"_s,
-        u"Name=opt 1"_s, u"Caption=not the first"_s, u"Name=fraLINK"_s, u"Caption=Link"_s,
-        u"Name=cmdOK"_s, u"Caption=a\\|b"_s, u"Name=cmdOK"_s, u"Caption=second"_s,
-        u"Name=labMULTI"_s, u"Caption=a|b"_s, u"Name=labONE 2"_s, u"Caption=element only"_s,
-        u"Name=txtIP"_s, u"Text=10.0.0.1"_s, u"Tooltip=Address"_s, u"Tag=ip"_s, u"Name=labINNER"_s,
-        u"Caption=inner window"_s, u"Chapter=frmMAIN_MDI"_s, u"Name=cmdOK"_s, u"Caption=other form"_s,
+        u";"_s,
+        u"Language=English"_s,
+        u"Chapter=frmSETTINGS"_s,
+        u"Caption=Settings"_s,
+        u"Tooltip=form tip"_s,
+        u"Name=mnuFILE"_s,
+        u"Caption=&File"_s,
+        u"Name=mnuEXIT"_s,
+        u"Caption=E&xit"_s,
+        u"Tooltip=Leave"_s,
+        u"Name=lab 3"_s,
+        u"Caption=third"_s,
+        u"Name=lab"_s,
+        u"Caption=any label"_s,
+        u"Tag=L"_s,
+        u"Name=lab 3"_s,
+        u"Caption=not the first"_s,
+        u"Name=opt"_s,
+        u"Caption=any option"_s,
+        u"Name=opt 1"_s,
+        u"Caption=not the first"_s,
+        u"Name=fraLINK"_s,
+        u"Caption=Link"_s,
+        u"Name=cmdOK"_s,
+        u"Caption=a\\|b"_s,
+        u"Name=cmdOK"_s,
+        u"Caption=second"_s,
+        u"Name=labMULTI"_s,
+        u"Caption=a|b"_s,
+        u"Name=labONE 2"_s,
+        u"Caption=element only"_s,
+        u"Name=txtIP"_s,
+        u"Text=10.0.0.1"_s,
+        u"Tooltip=Address"_s,
+        u"Tag=ip"_s,
+        u"Name=labINNER"_s,
+        u"Caption=inner window"_s,
+        u"Chapter=frmMAIN_MDI"_s,
+        u"Name=cmdOK"_s,
+        u"Caption=other form"_s,
     };
     ASSERT_TRUE(writeBytes(home.file(u"Quillon_Kestrelix_EN.lng"_s), lines.join(u"\r\n"_s).toUtf8()));
     Language language;
@@ -118,11 +148,11 @@ TEST(ApplyLanguageToForm, SetsTheTextsOfTheFirstMatchingEntries)
     EXPECT_EQ(w.frame->title(), u"Link"_s);
     EXPECT_EQ(w.ok->text(), u"a|b"_s);
     EXPECT_EQ(w.multi->text(), u"a\nb"_s);
-    EXPECT_EQ(w.single->text(), u"один"_s);  // an element entry does not touch a single control
+    EXPECT_EQ(w.single->text(), u"один"_s); // an element entry does not touch a single control
     EXPECT_EQ(w.ip->text(), u"10.0.0.1"_s);
     EXPECT_EQ(w.ip->toolTip(), u"Address"_s);
     EXPECT_EQ(ControlTag(w.ip), u"ip"_s);
-    EXPECT_EQ(w.innerLabel->text(), u"внутри"_s);  // another window is translated on its own
+    EXPECT_EQ(w.innerLabel->text(), u"внутри"_s); // another window is translated on its own
 
     // Applying again with no language leaves every text as it is: there is no way to empty a text.
     ApplyLanguageToForm(Language(), &w.form);
@@ -136,7 +166,7 @@ TEST(FormControls, ListsNamedControlsInObjectOrder)
     QStringList seen;
     for (const FormControl &c : FormControls(&w.form))
         seen << (c.index >= 0 ? c.name + u' ' + QString::number(c.index) : c.name);
-    EXPECT_EQ(seen, (QStringList{u"mnuFILE"_s, u"mnuEXIT"_s, u"lab 0"_s, u"lab 1"_s, u"lab 2"_s, u"lab 3"_s,
-                                 u"opt 0"_s, u"opt 1"_s, u"fraLINK"_s, u"cmdOK"_s, u"labMULTI"_s, u"labONE"_s,
-                                 u"txtIP"_s}));
+    EXPECT_EQ(seen,
+        (QStringList { u"mnuFILE"_s, u"mnuEXIT"_s, u"lab 0"_s, u"lab 1"_s, u"lab 2"_s, u"lab 3"_s, u"opt 0"_s,
+            u"opt 1"_s, u"fraLINK"_s, u"cmdOK"_s, u"labMULTI"_s, u"labONE"_s, u"txtIP"_s }));
 }

@@ -23,8 +23,7 @@ using namespace qk::test;
 
 namespace {
 
-template<typename T>
-T *named(QObject *parent, const QString &name)
+template<typename T, typename P> T *named(P *parent, const QString &name)
 {
     auto *o = new T(parent);
     o->setObjectName(name);
@@ -104,7 +103,7 @@ std::unique_ptr<QWidget> aboutWindow()
     return form;
 }
 
-}  // namespace
+} // namespace
 
 TEST(FormRegistry, TemplateOfTheRegisteredWindowsIsCanonical)
 {
@@ -112,8 +111,8 @@ TEST(FormRegistry, TemplateOfTheRegisteredWindowsIsCanonical)
     registry.registerForm(u"frmSETTINGS"_s, &settingsWindow);
     registry.registerForm(u"frmABOUT"_s, &aboutWindow);
     registry.registerForm(u"frmMAIN_MDI"_s, [] { return std::unique_ptr<QWidget>(); });
-    registry.registerForm(u"frmMAIN_MDI"_s, &mainWindow);  // a second registration replaces the first
-    EXPECT_EQ(registry.formNames(), (QStringList{u"frmSETTINGS"_s, u"frmABOUT"_s, u"frmMAIN_MDI"_s}));
+    registry.registerForm(u"frmMAIN_MDI"_s, &mainWindow); // a second registration replaces the first
+    EXPECT_EQ(registry.formNames(), (QStringList { u"frmSETTINGS"_s, u"frmABOUT"_s, u"frmMAIN_MDI"_s }));
     EXPECT_TRUE(registry.contains(u"frmABOUT"_s));
     EXPECT_FALSE(registry.contains(u"frmVW"_s));
     EXPECT_EQ(registry.createForm(u"frmVW"_s), nullptr);
@@ -123,8 +122,8 @@ TEST(FormRegistry, TemplateOfTheRegisteredWindowsIsCanonical)
     ASSERT_TRUE(result.ok) << result.error.toStdString();
 
     QByteArray expected = readBytes(fixturePath(u"language_template/Quillon_Kestrelix_.lng"_s));
-    expected.replace("{VERSION}",
-                     u"%1.%2.%3"_s.arg(kVersionMajor).arg(kVersionMinor).arg(kVersionRevision).toUtf8());
+    expected.replace(
+        "{VERSION}", u"%1.%2.%3"_s.arg(kVersionMajor).arg(kVersionMinor).arg(kVersionRevision).toUtf8());
     ASSERT_FALSE(expected.isEmpty());
     EXPECT_EQ(readBytes(result.path), expected);
 }
