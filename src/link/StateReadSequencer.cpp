@@ -1,0 +1,313 @@
+#include "link/StateReadSequencer.h"
+
+#include "config/Lists.h"
+#include "link/CommandSender.h"
+#include "link/CommandText.h"
+#include "link/DeviceState.h"
+#include "link/Link.h"
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace qk {
+namespace {
+
+// More than the longest chain of steps that send nothing (the end of the multiviewer steps to
+// the end of the read); a guard, never reached.
+constexpr int kMaxStepsPerTick = 16;
+constexpr int kGroupSize = 4;
+constexpr int kWindowsPerGroup = 4;
+constexpr int kMvInputModelOutputs = 16;
+constexpr int kMvInputGroupFirst = 13;
+
+bool call(const std::function<bool()> &f)
+{
+    return f && f();
+}
+
+} // namespace
+
+StateReadSequencer::StateReadSequencer(
+    DeviceState &state, Link &link, CommandSender &sender, StateReadContext context, QObject *parent)
+    : QObject(parent)
+    , m_state(state)
+    , m_link(link)
+    , m_sender(sender)
+    , m_context(std::move(context))
+    , m_supervision(link, sender)
+{ }
+
+int StateReadSequencer::ProgressPercent(int step, int index, int divisor)
+{
+    divisor = std::max(divisor, 1);
+    // 100 x (step x divisor + index) / (13 x divisor), exactly, halves to even.
+    const qint64 num = 100 * (qint64(step) * divisor + index);
+    const qint64 den = qint64(kLastStep) * divisor;
+    qint64 q = num / den;
+    const qint64 twiceRest = 2 * (num % den);
+    if (twiceRest > den || (twiceRest == den && (q & 1)))
+        ++q;
+    return int(q);
+}
+
+void StateReadSequencer::MainPollTick()
+{
+    m_supervision.run(m_state.ReplyFactoryDevName, pollConnection(), m_context.isSelectedModelName);
+    m_link.IndicateLinkState(call(m_context.deviceSelected), m_state.ReadProgress, m_state.RouteChanged != 0);
+
+    if (m_link.parameters().LinkStatus != 0) {
+        // A full read is due as soon as the link works again.
+        PollStep = 1;
+        m_state.ReadProgress = 1;
+        m_state.RouteChanged = 0;
+        publish();
+        return;
+    }
+    if (m_state.RouteChanged && PollStep >= 4 && PollStep <= 999) {
+        PollStep = 1;
+        PollIndex = 0;
+        PollWindow = 0;
+    }
+
+    for (int pass = 0; pass < kMaxStepsPerTick; ++pass) {
+        const Outcome outcome = runStep();
+        if (outcome == Outcome::Continue)
+            continue;
+        if (outcome == Outcome::Sent && m_state.ReadProgress != 0)
+            m_state.ReadProgress = ProgressPercent(PollStep, PollIndex, progressDivisor());
+        break;
+    }
+    publish();
+}
+
+StateReadSequencer::Outcome StateReadSequencer::runStep()
+{
+    DeviceState &s = m_state;
+    switch (PollStep) {
+    case 1:
+        return stepStart();
+    case 2:
+        if (waiting(s.ReplySize))
+            return Outcome::Wait;
+        // The size comes from the model; the reply only shows that the device answers.
+        return send(CommandText::GetSysRouteMatrix(), s.ReplyRoute);
+    case 3:
+        if (waiting(s.ReplyRoute))
+            return Outcome::Wait;
+        if (s.RouteChanged) {
+            s.ChangeCount |= DeviceState::kFullRepaint;
+            s.RouteChanged = 0;
+        }
+        if (s.ReadProgress == 0)
+            refreshCells();
+        return send(CommandText::GetSysDevName(), s.ReplyDevName);
+    case 4:
+        return stepDevName();
+    case 5:
+        if (waiting(s.ReplyLrAudio))
+            return Outcome::Wait;
+        return send(CommandText::GetInState(), s.ReplyInState);
+    case 6:
+        if (waiting(s.ReplyInState))
+            return Outcome::Wait;
+        return send(CommandText::GetOutState(), s.ReplyOutState);
+    case 7:
+        return stepOutState();
+    case 8:
+        return stepWalls();
+    case 9:
+        return stepMvGroups();
+    case 10:
+        return stepMvWindows();
+    case 11:
+        return stepMvInput();
+    case 12:
+        return waiting(s.ReplyMvInput, 1) ? Outcome::Wait : Outcome::Continue;
+    case kLastStep:
+        return stepComplete();
+    default:
+        if (PollStep >= kPauseFirstStep && PollStep <= kPauseEndStep)
+            return stepPause();
+        return stepReset();
+    }
+}
+
+StateReadSequencer::Outcome StateReadSequencer::stepStart()
+{
+    DeviceState &s = m_state;
+    if (s.ReadProgress == 0)
+        refreshCells();
+    if (!s.RouteChanged && s.ReadProgress == 0 && !pollConnection())
+        return Outcome::Stop;
+    if (s.ReadProgress == 0) {
+        // A background poll does not ask for the size.
+        CommandSender::SkipStep(true, s.ReplySize, PollStep);
+        return Outcome::Continue;
+    }
+    return send(CommandText::GetSysSize(), s.ReplySize);
+}
+
+StateReadSequencer::Outcome StateReadSequencer::stepDevName()
+{
+    DeviceState &s = m_state;
+    if (waiting(s.ReplyDevName))
+        return Outcome::Wait;
+    if (m_context.storeInternalName)
+        m_context.storeInternalName(s.ReplyDevName);
+    if (CommandSender::SkipStep(s.AudioOutputCount == 0, s.ReplyLrAudio, PollStep))
+        return Outcome::Continue;
+    return send(CommandText::GetOutLrAudio(), s.ReplyLrAudio);
+}
+
+StateReadSequencer::Outcome StateReadSequencer::stepOutState()
+{
+    if (waiting(m_state.ReplyOutState))
+        return Outcome::Wait;
+    PollStep = m_state.ReadProgress != 0 ? 8 : kPauseFirstStep;
+    PollIndex = 0;
+    return Outcome::Continue;
+}
+
+StateReadSequencer::Outcome StateReadSequencer::stepWalls()
+{
+    DeviceState &s = m_state;
+    if (PollIndex != 0 && waiting(s.ReplyTvWall))
+        return Outcome::Wait;
+    if (PollIndex >= s.OutputCount) {
+        PollIndex = 0;
+        ++PollStep;
+        return Outcome::Continue;
+    }
+    ++PollIndex;
+    return send(CommandText::GetOutTvWall(PollIndex), s.ReplyTvWall, 0);
+}
+
+StateReadSequencer::Outcome StateReadSequencer::stepMvGroups()
+{
+    DeviceState &s = m_state;
+    if (PollIndex != 0 && waiting(s.ReplyMvEnable))
+        return Outcome::Wait;
+    // Only groups whose four outputs all exist.
+    if (PollIndex > s.VideoOutputSlots() - kGroupSize) {
+        PollIndex = 0;
+        PollWindow = 0;
+        ++PollStep;
+        return Outcome::Continue;
+    }
+    PollIndex = PollIndex == 0 ? 1 : PollIndex + kGroupSize;
+    return send(CommandText::GetOutMvEnable(PollIndex), s.ReplyMvEnable, 0);
+}
+
+StateReadSequencer::Outcome StateReadSequencer::stepMvWindows()
+{
+    DeviceState &s = m_state;
+    if (PollIndex + PollWindow != 0 && waiting(s.ReplyMvShowWin))
+        return Outcome::Wait;
+    ++PollWindow;
+    if (PollWindow == 1 || PollWindow > kWindowsPerGroup) {
+        PollWindow = 1;
+        int next = 0;
+        for (int o = PollIndex + 1; o <= s.VideoOutputSlots(); ++o) {
+            if ((o - 1) % kGroupSize == 0 && ListAt(s.MvEnable, o) == u"ON"_s) {
+                next = o;
+                break;
+            }
+        }
+        if (next == 0) {
+            PollIndex = 0;
+            PollWindow = 0;
+            ++PollStep;
+            return Outcome::Continue;
+        }
+        PollIndex = next;
+    }
+    return send(CommandText::GetOutMvShowWin(PollIndex, PollWindow), s.ReplyMvShowWin, 0);
+}
+
+StateReadSequencer::Outcome StateReadSequencer::stepMvInput()
+{
+    DeviceState &s = m_state;
+    // Input 4 can only be fed from the multiviewer of outputs 13-16.
+    PollSkipMvInput
+        = !(s.OutputCount == kMvInputModelOutputs && ListAt(s.MvEnable, kMvInputGroupFirst) == u"ON"_s);
+    if (CommandSender::SkipStep(PollSkipMvInput, s.ReplyMvInput, PollStep))
+        return Outcome::Continue;
+    return send(CommandText::GetOutMvInput(), s.ReplyMvInput);
+}
+
+StateReadSequencer::Outcome StateReadSequencer::stepComplete()
+{
+    m_state.ReadProgress = 0;
+    PollStep = 1;
+    emit fullReadCompleted();
+    return Outcome::Stop;
+}
+
+StateReadSequencer::Outcome StateReadSequencer::stepPause()
+{
+    // A full read asked for during the pause starts at once; ending the pause would drop it.
+    if (m_state.ReadProgress != 0) {
+        PollStep = 1;
+        return Outcome::Continue;
+    }
+    if (PollStep == kPauseEndStep) {
+        PollStep = 1;
+        return Outcome::Continue;
+    }
+    ++PollStep;
+    return Outcome::Stop;
+}
+
+StateReadSequencer::Outcome StateReadSequencer::stepReset()
+{
+    // A time-out (step 1000) or a step that does not exist: drop the link and read everything
+    // again once the supervision finds it working.
+    m_link.CloseLink();
+    m_state.ReadProgress = 1;
+    PollStep = 1;
+    return Outcome::Stop;
+}
+
+StateReadSequencer::Outcome StateReadSequencer::send(const QString &command, QString &slot, int increment)
+{
+    // Armed before sending, so that an answer that comes at once is not wiped.
+    m_sender.ArmStep(slot, QString(), PollTimeout, PollStep, kStepTimeoutTicks, increment);
+    m_sender.SendCommands(command);
+    ++m_requestsSent;
+    return Outcome::Sent;
+}
+
+bool StateReadSequencer::waiting(const QString &slot, int increment)
+{
+    return CommandSender::CheckStep(slot, PollTimeout, PollStep, increment);
+}
+
+void StateReadSequencer::refreshCells()
+{
+    m_lab2 = m_state.RefreshCells(call(m_context.showAudioToUser), call(m_context.adminMode));
+}
+
+void StateReadSequencer::publish()
+{
+    if (m_state.ReadProgress != m_publishedProgress) {
+        m_publishedProgress = m_state.ReadProgress;
+        emit readProgressChanged(m_publishedProgress);
+    }
+    if (m_lab2 != m_publishedLab2) {
+        m_publishedLab2 = m_lab2;
+        emit lab2Changed(m_lab2);
+    }
+}
+
+bool StateReadSequencer::pollConnection() const
+{
+    return call(m_context.pollConnection);
+}
+
+int StateReadSequencer::progressDivisor() const
+{
+    return std::max({ m_state.InputCount, m_state.VideoOutputSlots(), 1 });
+}
+
+} // namespace qk

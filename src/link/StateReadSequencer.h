@@ -1,0 +1,108 @@
+#pragma once
+
+#include "link/LinkSupervision.h"
+#include "link/StateReadContext.h"
+
+#include <QObject>
+#include <QString>
+
+namespace qk {
+
+class CommandSender;
+class Link;
+struct DeviceState;
+
+// The main poll: the step machine, driven by the main window's 50 ms timer, that checks the
+// link, keeps the link indicator up to date and reads the device's state.
+//
+// A full read (ReadProgress not 0) asks for the size, the routing, the device name, the L/R
+// audio source, the input and output states, then every output's wall placement, every
+// multiviewer group and the windows of the groups that are on. A background poll (while
+// PollConnection is on, or once after RouteChanged) repeats the routing to the output states
+// with a pause of 11 ticks between rounds.
+//
+// One request is outstanding at a time and at most one is sent per tick; a step that finds
+// its answer goes straight on to the next request in the same tick, so a device that answers
+// within a tick is read at one request per tick.
+class StateReadSequencer : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kStepTimeoutTicks = 50;
+    static constexpr int kLastStep = 13;
+    static constexpr int kPauseFirstStep = 50;
+    static constexpr int kPauseLastStep = 60;
+    static constexpr int kPauseEndStep = 61;
+
+    StateReadSequencer(DeviceState &state, Link &link, CommandSender &sender, StateReadContext context,
+        QObject *parent = nullptr);
+
+    // One tick of the main poll timer.
+    void MainPollTick();
+
+    // The percentage a full read shows at step `step` with `index` outputs or inputs of `divisor`
+    // done: 100/13 x (step + index/divisor), halves rounded to even; divisor is at least 1.
+    static int ProgressPercent(int step, int index, int divisor);
+
+    // The value of the hidden diagnostic label lab2: what RefreshCells returned when last run here.
+    int lab2() const { return m_lab2; }
+    // Requests the step machine has sent since it was made.
+    int requestsSent() const { return m_requestsSent; }
+    LinkSupervision &supervision() { return m_supervision; }
+
+    int PollStep = 1;
+    int PollTimeout = 0;
+    int PollIndex = 0;
+    int PollWindow = 0;
+    bool PollSkipMvInput = false;
+
+signals:
+    // ReadProgress as it stands after a tick, whenever it differs from the last one reported.
+    void readProgressChanged(int percent);
+    void lab2Changed(int value);
+    // A full read reached its end; ReadProgress is 0 again.
+    void fullReadCompleted();
+
+private:
+    enum class Outcome {
+        Sent, // a request went out: the tick ends
+        Continue, // nothing sent and nothing to wait for: run the next step now
+        Wait, // the answer has not come yet: the tick ends
+        Stop, // idle, finished or reset: the tick ends
+    };
+
+    Outcome runStep();
+    Outcome stepStart();
+    Outcome stepDevName();
+    Outcome stepOutState();
+    Outcome stepWalls();
+    Outcome stepMvGroups();
+    Outcome stepMvWindows();
+    Outcome stepMvInput();
+    Outcome stepComplete();
+    Outcome stepPause();
+    Outcome stepReset();
+
+    // Empties slot, arms the step's time-out, advances the step by increment and sends command.
+    Outcome send(const QString &command, QString &slot, int increment = 1);
+    // true when the answer in slot has not come yet (the step may have timed out).
+    bool waiting(const QString &slot, int increment = 0);
+    void refreshCells();
+    void publish();
+
+    bool pollConnection() const;
+    int progressDivisor() const;
+
+    DeviceState &m_state;
+    Link &m_link;
+    CommandSender &m_sender;
+    StateReadContext m_context;
+    LinkSupervision m_supervision;
+    int m_lab2 = 0;
+    int m_requestsSent = 0;
+    int m_publishedProgress = -1;
+    int m_publishedLab2 = -1;
+};
+
+} // namespace qk
