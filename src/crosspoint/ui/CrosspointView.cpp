@@ -1,0 +1,671 @@
+#include "crosspoint/ui/CrosspointView.h"
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QFontMetrics>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QToolTip>
+
+#include "config/Lists.h"
+#include "config/TextHelpers.h"
+#include "crosspoint/CrosspointBuilder.h"
+#include "crosspoint/CrosspointContext.h"
+#include "i18n/Messages.h"
+#include "link/DeviceCommands.h"
+#include "link/DeviceState.h"
+#include "platform/DialogService.h"
+
+using namespace Qt::StringLiterals;
+
+namespace qk {
+
+using namespace crosspoint;
+
+namespace {
+
+int pixelsCeil(int twips)
+{
+    return (std::max(0, twips) + kTwipsPerPixel - 1) / kTwipsPerPixel;
+}
+
+}  // namespace
+
+CrosspointView::CrosspointView(DeviceState &state, const CrosspointContext &context, const Messages &messages,
+                               DeviceCommands &commands, DialogService &dialogs, QWidget *parent)
+    : QWidget(parent), m_state(state), m_context(context), m_messages(messages), m_commands(commands),
+      m_dialogs(dialogs)
+{
+    setObjectName(u"frmCROSSPOINT"_s);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, CrosspointPainter::colour(kWindowColour));
+    setPalette(pal);
+    m_painter.setFont(font());
+
+    m_mv4Box = new QCheckBox(u"От мультивьюера 4"_s, this);
+    m_mv4Box->setObjectName(u"chkIN4_FROM_MV"_s);
+    m_mv4Box->setToolTip(u"На вход 4 заводится картинка от мультивьюера 4"_s);
+    m_mv4Box->setAutoFillBackground(true);
+    m_mv4Box->hide();
+    connect(m_mv4Box, &QCheckBox::clicked, this, &CrosspointView::mv4BoxClicked);
+
+    m_reread = new QToolButton(this);
+    m_reread->setObjectName(u"cmdREREAD"_s);
+    m_reread->setToolTip(u"Повторить считывание состояния прибора"_s);
+    m_reread->setGeometry(CrosspointPainter::toPixels(CrosspointLayout::rereadRect()));
+    const QSize iconSize = m_reread->size() - QSize(6, 4);
+    m_reread->setIcon(QIcon(QPixmap::fromImage(CrosspointPainter::renderRereadIcon(iconSize))));
+    m_reread->setIconSize(iconSize);
+    m_reread->hide();
+
+    // The painted show boxes are one control array; this hidden element holds their
+    // texts, so a language file reaches them like any other control.
+    m_showBoxTexts = new QCheckBox(this);
+    m_showBoxTexts->setObjectName(u"chkSHOW_OUT"_s);
+    m_showBoxTexts->setToolTip(u"Показывать это окно мультивьюера"_s);
+    m_showBoxTexts->hide();
+
+    for (QWidget *child : {static_cast<QWidget *>(m_mv4Box), static_cast<QWidget *>(m_reread)})
+        child->installEventFilter(this);
+
+    m_outputMenu = new CrosspointOutputMenu(state, context, messages, this);
+    connect(m_outputMenu, &CrosspointOutputMenu::inputChosen, this, &CrosspointView::inputChosen);
+    connect(m_outputMenu, &CrosspointOutputMenu::flagChosen, this, &CrosspointView::flagChosen);
+
+    m_timer.setInterval(kRepaintInterval);
+    connect(&m_timer, &QTimer::timeout, this, &CrosspointView::tick);
+    m_timer.start();
+    // The first layout follows as after a resize.
+    m_scheduler.schedule();
+}
+
+CrosspointView::~CrosspointView() = default;
+
+void CrosspointView::setRepaintTimerRunning(bool running)
+{
+    if (running)
+        m_timer.start();
+    else
+        m_timer.stop();
+}
+
+void CrosspointView::setOutputMenuOwner(QWidget *owner)
+{
+    if (m_outputMenu && owner)
+        m_outputMenu->setParent(owner, m_outputMenu->windowFlags());
+}
+
+void CrosspointView::tick()
+{
+    const RepaintScheduler::Tick t = m_scheduler.tick(m_clearRequest, m_state.ChangeCount);
+    if (t.clear)
+        RebuildMatrix(true);
+    if (t.rebuild)
+        RebuildMatrix(false);
+}
+
+int CrosspointView::captionHeight(const QString &text, int width)
+{
+    const QString key = QString::number(width) + u'|' + text;
+    auto it = m_captionHeights.constFind(key);
+    if (it != m_captionHeights.constEnd())
+        return *it;
+    const QFontMetrics fm(font());
+    const QRect bounds = fm.boundingRect(QRect(0, 0, CrosspointPainter::toPixels(width), 1 << 20),
+                                         Qt::AlignHCenter | Qt::TextWordWrap, text);
+    const int height = bounds.height() * kTwipsPerPixel;
+    if (m_captionHeights.size() > 4096)
+        m_captionHeights.clear();
+    m_captionHeights.insert(key, height);
+    return height;
+}
+
+void CrosspointView::RebuildMatrix(bool hideOnly)
+{
+    if (m_layoutBusy)
+        return;
+    m_reread->hide();
+    m_mv4Box->hide();
+    if (hideOnly) {
+        m_layout = CrosspointLayout();
+        update();
+        return;
+    }
+    m_layoutBusy = true;
+
+    CrosspointBuilder builder(m_state, m_context, m_messages);
+    builder.setTextHeight([this](const QString &text, int width) { return captionHeight(text, width); });
+    m_layout = builder.build(width() * kTwipsPerPixel, height() * kTwipsPerPixel);
+
+    if (m_layout.mv4BoxShown) {
+        m_mv4Box->setGeometry(CrosspointPainter::toPixels(m_layout.mv4BoxRect));
+        m_mv4Box->setChecked(m_layout.mv4BoxChecked);
+        m_mv4Box->show();
+    }
+    // The view never shrinks itself; it grows to what the layout used.
+    const QSize needed(std::max(width(), pixelsCeil(m_layout.usedRight)),
+                       std::max(height(), pixelsCeil(m_layout.usedBottom)));
+    if (needed != size())
+        resize(needed);
+    if (m_layout.rereadShown) {
+        m_reread->show();
+        if (!hasFocus())
+            m_reread->setFocus();
+    }
+    m_focusColumn = std::clamp(m_focusColumn, 0, std::max(0, int(m_layout.columns.size()) - 1));
+    m_focusRow = std::clamp(m_focusRow, 0, std::max(0, int(m_layout.rows.size()) - 1));
+    m_layoutBusy = false;
+    update();
+}
+
+QRect CrosspointView::cellRect(int column, int row) const
+{
+    if (column < 0 || column >= m_layout.columns.size() || row < 0 || row >= m_layout.rows.size())
+        return {};
+    return CrosspointPainter::toPixels(m_layout.cellRect(column, row));
+}
+
+QRect CrosspointView::hitRect(const CrosspointHit &hit) const
+{
+    switch (hit.kind) {
+    case CrosspointHit::Header:
+        return CrosspointPainter::toPixels(m_layout.headerRect(hit.column));
+    case CrosspointHit::Caption:
+        return CrosspointPainter::toPixels(m_layout.rows.at(hit.row).captionRect);
+    case CrosspointHit::Background:
+        return CrosspointPainter::toPixels(m_layout.backgroundRect(hit.row));
+    case CrosspointHit::Marker:
+        return CrosspointPainter::toPixels(m_layout.rows.at(hit.row).markerRect);
+    case CrosspointHit::ShowBox:
+        return CrosspointPainter::toPixels(m_layout.rows.at(hit.row).showBoxRect);
+    case CrosspointHit::Cell:
+        return cellRect(hit.column, hit.row);
+    case CrosspointHit::Nothing:
+        break;
+    }
+    return {};
+}
+
+// ---- painting ----
+
+void CrosspointView::paintEvent(QPaintEvent *event)
+{
+    QPainter p(this);
+    CrosspointDecorations d;
+    if (m_pressed.kind == CrosspointHit::Header && m_pressedInside)
+        d.pressedHeader = m_pressed.column;
+    if (m_focusFrame && hasFocus() && !m_layout.isEmpty()) {
+        d.focusColumn = m_focusColumn;
+        d.focusRow = m_focusRow;
+    }
+    m_painter.paint(p, m_layout, event->rect(), d);
+}
+
+void CrosspointView::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange) {
+        m_painter.setFont(font());
+        m_captionHeights.clear();
+    }
+    QWidget::changeEvent(event);
+}
+
+void CrosspointView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (!m_layoutBusy)
+        m_scheduler.schedule();
+}
+
+QString CrosspointView::tooltipAt(const QPoint &pos) const
+{
+    const CrosspointHit hit =
+        m_layout.hitTest(CrosspointPainter::toTwips(pos.x()), CrosspointPainter::toTwips(pos.y()));
+    switch (hit.kind) {
+    case CrosspointHit::Header:
+        return m_layout.columns.at(hit.column).tooltip;
+    case CrosspointHit::Caption:
+        return m_layout.rows.at(hit.row).tooltip;
+    case CrosspointHit::Marker:
+        return m_layout.rows.at(hit.row).markerTooltip;
+    case CrosspointHit::ShowBox:
+        return m_showBoxTexts->toolTip();
+    case CrosspointHit::Cell:
+        return m_layout.cellTooltip(hit.column, hit.row);
+    case CrosspointHit::Background:
+    case CrosspointHit::Nothing:
+        break;
+    }
+    return {};
+}
+
+bool CrosspointView::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const QString text = tooltipAt(help->pos());
+        if (text.isEmpty()) {
+            QToolTip::hideText();
+            event->ignore();
+        } else {
+            const CrosspointHit hit = m_layout.hitTest(CrosspointPainter::toTwips(help->pos().x()),
+                                                       CrosspointPainter::toTwips(help->pos().y()));
+            QToolTip::showText(help->globalPos(), text, this, hitRect(hit));
+        }
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+// ---- mouse ----
+
+void CrosspointView::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    const CrosspointHit hit = m_layout.hitTest(CrosspointPainter::toTwips(pos.x()), CrosspointPainter::toTwips(pos.y()));
+    if (m_focusFrame) {
+        m_focusFrame = false;
+        updateFocusCell();
+    }
+    press(hit, event->button(), event->globalPosition().toPoint());
+}
+
+void CrosspointView::press(const CrosspointHit &hit, Qt::MouseButton button, const QPoint &globalPos)
+{
+    m_pressed = {};
+    m_pressedInside = false;
+    switch (hit.kind) {
+    case CrosspointHit::Cell:
+        m_lastCellPress = hit;
+        cellPressed(hit.column, hit.row, button, globalPos);
+        break;
+    case CrosspointHit::Header:
+    case CrosspointHit::ShowBox:
+        if (button == Qt::LeftButton) {
+            m_pressed = hit;
+            m_pressedInside = true;
+            update(hitRect(hit));
+        }
+        break;
+    case CrosspointHit::Caption:
+    case CrosspointHit::Background:
+    case CrosspointHit::Marker:
+        if (button == Qt::RightButton)
+            openOutputMenu(m_layout.rows.at(hit.row).output, globalPos);
+        break;
+    case CrosspointHit::Nothing:
+        break;
+    }
+}
+
+void CrosspointView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_pressed.kind == CrosspointHit::Nothing)
+        return;
+    const bool inside = hitRect(m_pressed).contains(event->position().toPoint());
+    if (inside != m_pressedInside) {
+        m_pressedInside = inside;
+        update(hitRect(m_pressed));
+    }
+}
+
+void CrosspointView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || m_pressed.kind == CrosspointHit::Nothing)
+        return;
+    const CrosspointHit pressed = m_pressed;
+    const bool clicked = hitRect(pressed).contains(event->position().toPoint());
+    m_pressed = {};
+    m_pressedInside = false;
+    update(hitRect(pressed));
+    if (!clicked)
+        return;
+    if (pressed.kind == CrosspointHit::Header)
+        headerClicked(pressed.column);
+    else if (pressed.kind == CrosspointHit::ShowBox)
+        showBoxClicked(pressed.row);
+}
+
+void CrosspointView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    const CrosspointHit hit = m_layout.hitTest(CrosspointPainter::toTwips(pos.x()), CrosspointPainter::toTwips(pos.y()));
+    if (hit.kind == CrosspointHit::Marker && event->button() == Qt::LeftButton) {
+        markerDoubleClicked(hit.row);
+        return;
+    }
+    // The second press of a double click on the same cell does not switch again.
+    if (hit.kind == CrosspointHit::Cell && hit == m_lastCellPress)
+        return;
+    press(hit, event->button(), event->globalPosition().toPoint());
+}
+
+void CrosspointView::contextMenuEvent(QContextMenuEvent *event)
+{
+    // Right clicks open the menu on the press; this is the keyboard's menu key.
+    if (event->reason() != QContextMenuEvent::Keyboard || m_layout.isEmpty())
+        return;
+    const QRect r = cellRect(m_focusColumn, m_focusRow);
+    cellPressed(m_focusColumn, m_focusRow, Qt::RightButton, mapToGlobal(r.bottomLeft()));
+}
+
+// ---- actions ----
+
+void CrosspointView::cellPressed(int column, int row, Qt::MouseButton button, const QPoint &globalPos)
+{
+    const int input = m_layout.columns.at(column).input;
+    const int output = m_layout.rows.at(row).output;
+    m_state.SelectedInput = input;
+    m_state.SelectedOutput = output;
+    m_focusColumn = column;
+    m_focusRow = row;
+    if (button == Qt::RightButton) {
+        openOutputMenu(output, globalPos);
+        return;
+    }
+    m_commands.RouteSelected();
+    // The wait for the answer let events run; the layout may be a new one by now.
+    markClicked(input, output);
+}
+
+void CrosspointView::markClicked(int input, int output)
+{
+    const int column = m_layout.columnOfInput(input);
+    const int row = m_layout.rowOfOutput(output);
+    if (column < 0 || row < 0)
+        return;
+    m_layout.setPicture(column, row, CellPicture::Clicked);
+    update(cellRect(column, row));
+}
+
+bool CrosspointView::mv4FeedOn() const
+{
+    return !m_mv4Box->isHidden() && m_mv4Box->isChecked();
+}
+
+bool CrosspointView::openOutputMenu(int o, const QPoint &globalPos)
+{
+    if (o < 1 || o > m_state.TotalOutputs() || !m_outputMenu)
+        return false;
+    m_state.SelectedOutput = o;
+    const int row = m_layout.rowOfOutput(o);
+    m_outputMenu->prepare(o, row >= 0 ? m_layout.rows.at(row).caption : QString(), mv4FeedOn());
+    m_outputMenu->popup(globalPos);
+    return true;
+}
+
+void CrosspointView::inputChosen(int index)
+{
+    if (m_state.SelectedOutput <= 0)
+        return;
+    const int input = ClampInt(1, m_state.InputCount, index + 1);
+    m_state.SelectedInput = input;
+    if (!ListAt(m_state.InputCell, input).Visible)
+        return;
+    const int output = m_state.SelectedOutput;
+    if (m_layout.columnOfInput(input) < 0 || m_layout.rowOfOutput(output) < 0)
+        return;
+    m_commands.RouteSelected();
+    markClicked(input, output);
+}
+
+void CrosspointView::flagChosen(CrosspointOutputMenu::Flag flag)
+{
+    const int o = m_state.SelectedOutput;
+    const QStringList *flags = nullptr;
+    switch (flag) {
+    case CrosspointOutputMenu::Flag::Freeze:
+        flags = &m_state.OutFreeze;
+        break;
+    case CrosspointOutputMenu::Flag::Black:
+        flags = &m_state.OutBlackMute;
+        break;
+    case CrosspointOutputMenu::Flag::Mute:
+        flags = &m_state.OutAudioMute;
+        break;
+    }
+    const bool on = ListAt(*flags, o) != u"1"_s;
+
+    // A wall's row switches every output of the wall.
+    QList<int> outputs{o};
+    const QString place = ListAt(m_state.WallPlace, o);
+    if (!place.isEmpty()) {
+        const int wall = LeadingInt(PeekToken(place, u","_s, true, true));
+        for (qsizetype i = 1; i < m_state.Walls.size(); ++i) {
+            const VideoWall &record = m_state.Walls.at(i);
+            if (record.id < 0 || record.id != wall)
+                continue;
+            outputs.clear();
+            const QStringList items = record.outputs.split(u',');
+            for (const QString &item : items) {
+                const int n = LeadingInt(item);
+                if (n >= 1 && n <= m_state.OutputCount)
+                    outputs.append(n);
+            }
+            break;
+        }
+    }
+    for (int n : std::as_const(outputs)) {
+        switch (flag) {
+        case CrosspointOutputMenu::Flag::Freeze:
+            m_commands.SetOutFreeze(n, on);
+            break;
+        case CrosspointOutputMenu::Flag::Black:
+            m_commands.SetOutBlackMute(n, on);
+            break;
+        case CrosspointOutputMenu::Flag::Mute:
+            m_commands.SetOutAudioMute(n, on);
+            break;
+        }
+    }
+}
+
+void CrosspointView::headerClicked(int column)
+{
+    const int k = m_layout.columns.at(column).input;
+    const int last = m_state.VideoOutputSlots();
+    QStringList outputs;
+    QString name;
+    if (k == 4 && mv4FeedOn()) {
+        for (int o = 1; o <= last; ++o) {
+            const int kind = ListAt(m_state.OutputCell, o).Kind;
+            if (kind != DisplayCell::kMultiviewer && kind != DisplayCell::kAudio)
+                outputs.append(QString::number(o));
+        }
+        name = u'"' + m_messages.text(120) + u'"';
+    } else {
+        for (int o = 1; o <= last; ++o)
+            outputs.append(QString::number(o));
+        name = QString::number(k);
+        const QString userName = m_context.InputDisplayName(k, false);
+        if (!userName.isEmpty())
+            name += u" ("_s + userName + u')';
+    }
+    if (outputs.isEmpty()) {
+        m_dialogs.message(m_messages.text(123), m_messages.text(124), DialogService::Buttons::Ok,
+                          DialogService::Icon::Exclamation);
+        return;
+    }
+    const DialogService::Answer answer = m_dialogs.message(m_messages.text(98, name), m_messages.text(99),
+                                                           DialogService::Buttons::OkCancel,
+                                                           DialogService::Icon::Question);
+    if (answer != DialogService::Answer::Cancel)
+        m_commands.RouteInputToOutputs(k, outputs.join(u','), 20);
+}
+
+void CrosspointView::showBoxClicked(int row)
+{
+    if (m_layoutBusy)
+        return;
+    CrosspointRow &r = m_layout.rows[row];
+    r.showBoxChecked = !r.showBoxChecked;
+    update(CrosspointPainter::toPixels(r.showBoxRect));
+    const int o = r.markerTag;
+    const int w = (o - 1) % 4 + 1;
+    m_commands.SetOutMvShowWin(o, w, r.showBoxChecked, 10);
+}
+
+void CrosspointView::markerDoubleClicked(int row)
+{
+    if (!m_context.adminMode() && !m_context.allowAlterLayouts())
+        return;
+    const int o = m_layout.rows.at(row).markerTag;
+    if (o <= 0)
+        return;
+    emit multiviewerEditorRequested((o - 1) / 4 + 1, (o - 1) % 4 + 1);
+}
+
+void CrosspointView::mv4BoxClicked(bool checked)
+{
+    if (m_layoutBusy)
+        return;
+    m_state.MvInputOn = checked ? 1 : 0;
+    m_commands.SetOutMvInput(checked);
+    m_scheduler.schedule();
+}
+
+void CrosspointView::rereadPressed(Qt::KeyboardModifiers modifiers)
+{
+    m_state.RouteChanged = 1;
+    if (modifiers == Qt::ControlModifier)
+        m_state.ReadProgress = 1;
+}
+
+// ---- keyboard ----
+
+bool CrosspointView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_reread && event->type() == QEvent::MouseButtonPress) {
+        rereadPressed(static_cast<QMouseEvent *>(event)->modifiers());
+        return false;
+    }
+    if (event->type() == QEvent::KeyPress && (watched == m_reread || watched == m_mv4Box)) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        switch (key->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            // Arrow keys always drive the matrix.
+            setFocus(Qt::OtherFocusReason);
+            keyPressEvent(key);
+            return true;
+        default:
+            emit keyPreview(key->key(), key->modifiers());
+            if (watched == m_reread && !key->isAutoRepeat()
+                && (key->key() == Qt::Key_Space || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter))
+                rereadPressed(key->modifiers());
+            return false;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CrosspointView::keyPressEvent(QKeyEvent *event)
+{
+    // Keys that a child let through were already previewed by the filter.
+    const QWidget *focus = QApplication::focusWidget();
+    if (focus != m_reread && focus != m_mv4Box)
+        emit keyPreview(event->key(), event->modifiers());
+    if (m_layout.isEmpty()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Left:
+        moveFocusCell(-1, 0);
+        break;
+    case Qt::Key_Right:
+        moveFocusCell(1, 0);
+        break;
+    case Qt::Key_Up:
+        moveFocusCell(0, -1);
+        break;
+    case Qt::Key_Down:
+        moveFocusCell(0, 1);
+        break;
+    case Qt::Key_Home:
+        moveFocusCell(0, m_focusRow, true);
+        break;
+    case Qt::Key_End:
+        moveFocusCell(int(m_layout.columns.size()) - 1, m_focusRow, true);
+        break;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (event->isAutoRepeat())
+            break;
+        m_focusFrame = true;
+        cellPressed(m_focusColumn, m_focusRow, Qt::LeftButton, {});
+        break;
+    case Qt::Key_Menu: {
+        m_focusFrame = true;
+        const QRect r = cellRect(m_focusColumn, m_focusRow);
+        cellPressed(m_focusColumn, m_focusRow, Qt::RightButton, mapToGlobal(r.bottomLeft()));
+        break;
+    }
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void CrosspointView::moveFocusCell(int dColumn, int dRow, bool absolute)
+{
+    const int lastColumn = int(m_layout.columns.size()) - 1;
+    const int lastRow = int(m_layout.rows.size()) - 1;
+    if (lastColumn < 0 || lastRow < 0)
+        return;
+    updateFocusCell();
+    m_focusColumn = std::clamp(absolute ? dColumn : m_focusColumn + dColumn, 0, lastColumn);
+    m_focusRow = std::clamp(absolute ? dRow : m_focusRow + dRow, 0, lastRow);
+    m_focusFrame = true;
+    updateFocusCell();
+    ensureFocusCellVisible();
+}
+
+void CrosspointView::updateFocusCell()
+{
+    const QRect r = cellRect(m_focusColumn, m_focusRow);
+    if (!r.isEmpty())
+        update(r);
+}
+
+void CrosspointView::ensureFocusCellVisible()
+{
+    const QRect r = cellRect(m_focusColumn, m_focusRow);
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+        if (auto *area = qobject_cast<QScrollArea *>(w)) {
+            if (area->widget() == this)
+                area->ensureVisible(r.center().x(), r.center().y(), r.width() / 2 + 4, r.height() / 2 + 4);
+            break;
+        }
+    }
+}
+
+void CrosspointView::focusInEvent(QFocusEvent *event)
+{
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+        m_focusFrame = true;
+    updateFocusCell();
+    QWidget::focusInEvent(event);
+}
+
+void CrosspointView::focusOutEvent(QFocusEvent *event)
+{
+    updateFocusCell();
+    QWidget::focusOutEvent(event);
+}
+
+}  // namespace qk
