@@ -127,6 +127,18 @@ DeviceRecord *DeviceRegistry::selectedRecord()
     return &KnownDevices[SelectedDevice];
 }
 
+LinkSelection DeviceRegistry::linkSelection() const
+{
+    LinkSelection selection;
+    const DeviceRecord *d = selectedRecord();
+    selection.deviceSelected = d != nullptr;
+    const DeviceModel &model = m_catalogue.at(SelectedModel);
+    selection.storedConnection = d ? d->LastCONN : QString();
+    selection.defaultComBaud = model.combauds.value(0);
+    selection.defaultIpParameters = model.defaultipparameters;
+    return selection;
+}
+
 void DeviceRegistry::ClearDeviceRecord(DeviceRecord &record) const
 {
     record = DeviceRecord{};

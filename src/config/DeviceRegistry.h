@@ -7,6 +7,7 @@
 #include "config/DeviceRecord.h"
 #include "config/DeviceSelectionTarget.h"
 #include "config/ModelCatalogue.h"
+#include "link/LinkSelection.h"
 
 #include <QDateTime>
 #include <QList>
@@ -49,6 +50,9 @@ public:
     // The selected record; nullptr when none is selected.
     const DeviceRecord *selectedRecord() const;
     DeviceRecord *selectedRecord();
+
+    // What the link needs to know of the selected device and its model.
+    LinkSelection linkSelection() const;
 
     // Empties the record and gives it its model's default connection.
     void ClearDeviceRecord(DeviceRecord &record) const;

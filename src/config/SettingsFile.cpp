@@ -15,7 +15,7 @@ namespace {
 
 // Highest pass-through speed accepted from the file.
 constexpr int kMaxPassThroughBaud = 4000000;
-constexpr int kMaxComPortPath = 255;
+constexpr int kMaxComPortPath = 63;  // serial ports are numbered 1..63
 
 struct IntKey
 {

@@ -112,7 +112,7 @@ TEST(Settings, ValuesAreClampedAndKeysReadInAnyCase)
                                 "USERShowAudio=0.4\r\nUSERShowLOG=0.6\r\nLastRSBaud=9600abc\r\n"
                                 "LastRSTxt= a;b=c \r\nUserShowKVM=1\r\nUSERFORCEKVMMODE=1\r\nUnknown=1\r\n"
                                 "ComPortPath=2, /dev/ttyACM0 \r\nComPortPath=0,/dev/x\r\nComPortPath=4\r\n"
-                                "ComPortPath=5,\r\nComPortPath=x,/dev/y\r\n");
+                                "ComPortPath=5,\r\nComPortPath=x,/dev/y\r\nComPortPath=64,/dev/z\r\n");
     Settings expected;
     expected.MainX = 0;
     expected.MainY = 265535;

@@ -1,0 +1,60 @@
+#include "config/DeviceRegistry.h"
+#include "config/LinkedSelectionTarget.h"
+#include "config/ModelCatalogue.h"
+#include "i18n/Messages.h"
+#include "link/DeviceState.h"
+#include "link/Link.h"
+#include "support/FakeSerialPortList.h"
+#include "support/FakeTransportFactory.h"
+#include "support/FakeWaitService.h"
+#include "support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+using namespace qk;
+using namespace qk::test;
+using namespace Qt::StringLiterals;
+
+TEST(LinkedSelectionTarget, SelectingADeviceSetsTheLinkAndTheStateFromItsModel)
+{
+    ModelCatalogue catalogue;
+    for (const auto &[key, value] : {std::pair{u"model"_s, u"A"_s},
+                                     {u"inputs"_s, u"16"_s},
+                                     {u"outputs"_s, u"9"_s},
+                                     {u"audiooutputs"_s, u"2"_s},
+                                     {u"combauds"_s, u"9600,57600"_s},
+                                     {u"defaultcombaud"_s, u"57600"_s}})
+        ApplyCatalogueLine(catalogue, key, value);
+    Messages messages;
+    DeviceRegistry registry(catalogue, messages);
+    DeviceRecord d;
+    d.Typ = 1;
+    d.MAC = u"003"_s;
+    d.LastCONN = u"com 3"_s;
+    registry.KnownDevices.append(d);
+
+    FakeTransportFactory factory;
+    FakeWaitService wait;
+    FakeSerialPortList ports;
+    DeviceState state;
+    Link link(factory, wait, ports, messages);
+    LinkedSelectionTarget target(link, state, registry);
+
+    state.ReplySize = u"stale"_s;
+    registry.SelectDevice(1, target);
+    EXPECT_EQ(link.parameters().LinkKind, u"com"_s);
+    EXPECT_EQ(link.parameters().ComPort, 3);
+    EXPECT_EQ(link.parameters().ComBaud, u"57600"_s);  // the model's default speed
+    EXPECT_EQ(state.ReplySize, QString());
+    EXPECT_EQ(state.InputCount, 16);
+    EXPECT_EQ(state.TotalOutputs(), 14);
+
+    state.ShownInputCount = 16;
+    state.Walls = {VideoWall{}, VideoWall{}};
+    target.ResetDeviceState();
+    EXPECT_EQ(state.InputCount, 8);
+    EXPECT_EQ(state.TotalOutputs(), 8);
+    EXPECT_EQ(state.ShownInputCount, 4);
+    EXPECT_EQ(state.ShownOutputCount, 4);
+    EXPECT_EQ(state.Walls.size(), 5);
+}
