@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QSet>
 #include <QTextEdit>
 #include <QVariant>
 
@@ -149,7 +150,12 @@ FormTexts DescribeForm(QWidget *form)
     texts.name = form->objectName();
     texts.caption = form->windowTitle();
     texts.tag = ControlTag(form);
+    QSet<QPair<QString, int>> seen;
     for (const FormControl &c : FormControls(form)) {
+        // A menu and its own action may share a name; the template lists a control once.
+        if (seen.contains({c.name, c.index}))
+            continue;
+        seen.insert({c.name, c.index});
         ControlTexts t;
         t.name = c.name;
         t.index = c.index;

@@ -38,7 +38,7 @@ struct FormControl
 // except Qt's own inner parts ("qt_" names) and other windows placed inside it.
 QList<FormControl> FormControls(QWidget *form);
 
-// The window's current texts, as the template lists them.
+// The window's current texts, as the template lists them (each name and index once).
 FormTexts DescribeForm(QWidget *form);
 
 } // namespace qk

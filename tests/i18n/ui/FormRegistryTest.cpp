@@ -46,6 +46,7 @@ std::unique_ptr<QWidget> mainWindow()
     auto *bar = new QMenuBar(form.get());
     QMenu *file = bar->addMenu(u"&Файл"_s);
     file->setObjectName(u"mnuFILE"_s);
+    file->menuAction()->setObjectName(u"mnuFILE"_s);
     for (int i = 0; i < 2; ++i) {
         QAction *in = file->addAction(u"Вход %1"_s.arg(i + 1));
         in->setObjectName(u"mnuIN"_s);
