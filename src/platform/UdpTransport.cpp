@@ -6,6 +6,23 @@ using namespace Qt::StringLiterals;
 
 namespace qk {
 
+namespace {
+
+// The address of the interface that reaches the peer, so that the socket listens there only
+// (and a gateway on another loopback or LAN address can use the same port). A UDP connect sends
+// nothing. Failing that, every interface.
+QHostAddress localAddressFor(const QHostAddress &peer, quint16 port)
+{
+    QUdpSocket probe;
+    probe.connectToHost(peer, port);
+    if (probe.state() == QAbstractSocket::ConnectedState && !probe.localAddress().isNull())
+        return probe.localAddress();
+    return peer.protocol() == QAbstractSocket::IPv6Protocol ? QHostAddress(QHostAddress::AnyIPv6)
+                                                            : QHostAddress(QHostAddress::AnyIPv4);
+}
+
+}  // namespace
+
 UdpTransport::UdpTransport(QObject *parent) : Transport(parent)
 {
     connect(&m_socket, &QUdpSocket::readyRead, this, &UdpTransport::onReadyRead);
@@ -30,7 +47,7 @@ bool UdpTransport::open(const TransportTarget &target)
         return false;
     }
     m_port = static_cast<quint16>(target.port);
-    if (!m_socket.bind(QHostAddress::AnyIPv4, m_port)) {
+    if (!m_socket.bind(localAddressFor(m_peer, m_port), m_port)) {
         m_error = m_socket.errorString();
         return false;
     }

@@ -7,8 +7,8 @@
 
 namespace qk {
 
-// A UDP peer: bound to the local port that equals the peer's port, one datagram per write.
-// Datagrams from any other address than the peer's are dropped.
+// A UDP peer: bound to the local port that equals the peer's port, on the interface that
+// reaches the peer; one datagram per write. Datagrams from any other address are dropped.
 class UdpTransport : public Transport
 {
     Q_OBJECT
