@@ -95,6 +95,12 @@ TEST(SelectLinkParameters, EmptyTextTakesTheStoredStringAndResetsTheLink)
     EXPECT_FALSE(p.LinkOpen);
     EXPECT_TRUE(rig.state.ReplyFactoryDevName.isEmpty());
     EXPECT_TRUE(rig.state.ReplyRoute.isEmpty());
+
+    DeviceModel model;
+    model.combauds = {u"57600"_s, u"9600"_s, u"57600"_s};
+    rig.link.SelectLinkParameters({}, LinkSelection::of(u"com 4"_s, model), rig.state);
+    EXPECT_EQ(p.ComPort, 4);
+    EXPECT_EQ(p.ComBaud, u"57600"_s);
 }
 
 TEST(SelectLinkParameters, WithoutASelectedDeviceOnlyTheBookkeepingIsReset)
