@@ -1,0 +1,246 @@
+#include "CliCommands.h"
+
+#include "CliOptions.h"
+#include "CliSession.h"
+#include "StateReport.h"
+
+#include "link/CommandText.h"
+#include "link/DeviceCommands.h"
+
+#include <QEventLoop>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QTextStream>
+#include <QTimer>
+
+#include <atomic>
+
+using namespace Qt::StringLiterals;
+
+namespace qk {
+namespace {
+
+std::atomic_bool g_stopRequested = false;
+
+QString modelSize(const DeviceModel &m)
+{
+    QString text = u"%1 inputs, %2 outputs"_s.arg(m.inputs).arg(m.outputs);
+    if (m.audiooutputs > 0)
+        text += u", %1 audio outputs"_s.arg(m.audiooutputs);
+    return text;
+}
+
+// Replies of the kinds the main poll asks for; the state changes they bring are shown anyway.
+bool answersPoll(const QString &line)
+{
+    static const QRegularExpression poll(
+        u"^(SYS (SIZE|ROUTE-MATRIX|DEVNAME|FACTORYDEVNAME)|IN STATE|OUT STATE|OUT LRAUDIO|OUT MVINPUT|"
+        "OUT\\S+ (TVWALL|MV-ENABLE|MV-SHOWWIN\\d))\\b"_s);
+    return poll.match(line).hasMatch();
+}
+
+QString outputList(const QList<int> &outputs)
+{
+    QStringList items;
+    for (int o : outputs)
+        items.append(QString::number(o));
+    return items.join(u',');
+}
+
+} // namespace
+
+CliCommands::CliCommands(QTextStream &out, QTextStream &err)
+    : m_out(out)
+    , m_err(err)
+{ }
+
+void CliCommands::requestStop()
+{
+    g_stopRequested = true;
+}
+
+int CliCommands::fail(int code, const QString &message)
+{
+    QString line = message;
+    line.replace(u'\n', u' ');
+    m_err << "quillon-cli: " << line << Qt::endl;
+    return code;
+}
+
+int CliCommands::run(const QStringList &arguments)
+{
+    CliOptions options;
+    QString error;
+    if (!ParseCliOptions(arguments, options, error))
+        return fail(kExitUsage, error + u" (try quillon-cli --help)"_s);
+    if (options.help) {
+        m_out << CliHelpText(options.command);
+        m_out.flush();
+        return kExitOk;
+    }
+
+    CliSession session;
+    session.load(options.settingsFile, options.logPath);
+    if (options.command == u"models"_s)
+        return models(session);
+    if (options.command == u"devices"_s)
+        return devices(session);
+
+    if (!session.selectDevice(options, error))
+        return fail(kExitUsage, error);
+    if (options.command == u"route"_s) {
+        // Checked before anything is sent.
+        const DeviceState &s = session.state;
+        if (options.routeInput > s.InputCount)
+            return fail(kExitUsage,
+                u"input %1 does not exist: the model has %2 inputs"_s.arg(options.routeInput)
+                    .arg(s.InputCount));
+        for (int o : std::as_const(options.routeOutputs)) {
+            if (o > s.OutputCount)
+                return fail(kExitUsage,
+                    u"output %1 does not exist: the model has %2 outputs"_s.arg(o).arg(s.OutputCount));
+        }
+    }
+    const int code = session.connectDevice(options.timeoutSeconds * 1000, error);
+    if (code != kExitOk)
+        return fail(code, error);
+
+    if (options.command == u"state"_s)
+        return state(session, options);
+    if (options.command == u"route"_s)
+        return route(session, options);
+    if (options.command == u"send"_s)
+        return send(session, options);
+    return watch(session, options);
+}
+
+int CliCommands::models(CliSession &session)
+{
+    const ModelCatalogue &c = session.catalogue;
+    if (c.count() == 0)
+        return fail(kExitFailure, u"the model catalogue is missing or empty"_s);
+    for (int k = 1; k <= c.count(); ++k) {
+        const DeviceModel &m = c.at(k);
+        m_out << m.model.leftJustified(14) << ' ' << modelSize(m);
+        const QString description = session.localText(m.description);
+        if (!description.isEmpty())
+            m_out << "  " << description;
+        m_out << '\n';
+    }
+    m_out.flush();
+    return kExitOk;
+}
+
+int CliCommands::devices(CliSession &session)
+{
+    const DeviceRegistry &r = session.registry;
+    for (int k = 1; k < r.KnownDevices.size(); ++k) {
+        const DeviceRecord &d = r.KnownDevices.at(k);
+        if (d.Typ == 0)
+            continue;
+        m_out << (k == r.SelectedDevice ? "* " : "  ") << d.MAC.leftJustified(18) << ' '
+              << session.catalogue.at(d.Typ).model.leftJustified(14) << ' ' << d.LastCONN.leftJustified(26);
+        if (!d.Name.isEmpty())
+            m_out << " \"" << d.Name << '"';
+        m_out << '\n';
+    }
+    m_out.flush();
+    return kExitOk;
+}
+
+int CliCommands::state(CliSession &session, const CliOptions &options)
+{
+    QString error;
+    const int code = session.readState(options.timeoutSeconds * 1000, error);
+    if (code != kExitOk)
+        return fail(code, error);
+    if (options.json)
+        m_out << QJsonDocument(StateReport::toJson(session.state, session.identity()))
+                     .toJson(QJsonDocument::Indented);
+    else
+        m_out << StateReport::toText(session.state, session.identity());
+    m_out.flush();
+    return kExitOk;
+}
+
+int CliCommands::route(CliSession &session, const CliOptions &options)
+{
+    DeviceCommands commands(session.sender, session.state);
+    const QString list = outputList(options.routeOutputs);
+    if (!commands.RouteInputToOutputs(options.routeInput, list, DeviceCommands::kRouteWait))
+        return fail(kExitNoLink, u"no answer to the switch: %1"_s.arg(session.linkProblem()));
+    const QString reply = session.state.ReplyRoute.trimmed();
+    if (!session.sender.SendAndWait(
+            CommandText::GetSysRouteMatrix(), session.state.ReplyRoute, DeviceCommands::kRouteWait))
+        return fail(
+            kExitNoLink, u"the switch was answered, but not the routing: %1"_s.arg(session.linkProblem()));
+    if (options.json) {
+        QJsonObject o = StateReport::toJson(session.state, session.identity());
+        QJsonObject result { { u"reply"_s, reply }, { u"route"_s, o.value(u"route"_s) } };
+        m_out << QJsonDocument(result).toJson(QJsonDocument::Indented);
+    } else {
+        m_out << "IN" << options.routeInput << " VIDEO " << reply << '\n'
+              << StateReport::routingText(session.state);
+    }
+    m_out.flush();
+    return kExitOk;
+}
+
+int CliCommands::send(CliSession &session, const CliOptions &options)
+{
+    int replies = 0;
+    QObject::connect(&session.tap, &ReplyTap::replyLine, &session, [this, &replies](const QString &line) {
+        ++replies;
+        m_out << line << Qt::endl;
+    });
+    session.sender.SendCommands(options.commandText);
+    QEventLoop loop;
+    QTimer::singleShot(options.waitMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    if (replies == 0)
+        return fail(
+            kExitNoLink, u"no reply within %1 ms: %2"_s.arg(options.waitMs).arg(session.linkProblem()));
+    return kExitOk;
+}
+
+int CliCommands::watch(CliSession &session, const CliOptions &options)
+{
+    QString error;
+    const int code = session.readState(options.timeoutSeconds * 1000, error);
+    if (code != kExitOk)
+        return fail(code, error);
+    m_out << StateReport::toText(session.state, session.identity()) << Qt::endl;
+
+    QMap<QString, QString> shown = StateReport::facts(session.state);
+    const bool all = options.allReplies;
+    QObject::connect(&session.tap, &ReplyTap::replyLine, &session, [this, all](const QString &line) {
+        if (all || !answersPoll(line))
+            m_out << "< " << line << Qt::endl;
+    });
+    QEventLoop loop;
+    int result = kExitOk;
+    QObject::connect(&session, &CliSession::ticked, &loop, [&] {
+        if (g_stopRequested) {
+            loop.quit();
+            return;
+        }
+        if (session.link.parameters().LinkStatus == 3 && session.wrongModel()) {
+            result = fail(kExitWrongModel, session.wrongModelText());
+            loop.quit();
+            return;
+        }
+        const QMap<QString, QString> now = StateReport::facts(session.state);
+        for (auto it = now.cbegin(); it != now.cend(); ++it) {
+            if (shown.value(it.key()) != it.value())
+                m_out << "* " << it.key() << ' ' << it.value() << Qt::endl;
+        }
+        shown = now;
+    });
+    session.startPolling();
+    if (!g_stopRequested)
+        loop.exec();
+    session.stopPolling();
+    return result;
+}
+
+} // namespace qk

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QTextStream;
+
+namespace qk {
+
+class CliSession;
+struct CliOptions;
+
+// The commands of quillon-cli. Results go to out, errors to err as one line each.
+class CliCommands
+{
+public:
+    CliCommands(QTextStream &out, QTextStream &err);
+
+    // Runs the command line (program name first); returns the exit code.
+    int run(const QStringList &arguments);
+
+    // Set from a signal handler: watch stops at its next tick.
+    static void requestStop();
+
+private:
+    int models(CliSession &session);
+    int devices(CliSession &session);
+    int state(CliSession &session, const CliOptions &options);
+    int route(CliSession &session, const CliOptions &options);
+    int send(CliSession &session, const CliOptions &options);
+    int watch(CliSession &session, const CliOptions &options);
+    int fail(int code, const QString &message);
+
+    QTextStream &m_out;
+    QTextStream &m_err;
+};
+
+} // namespace qk
