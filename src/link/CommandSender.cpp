@@ -10,7 +10,10 @@ using namespace Qt::StringLiterals;
 
 namespace qk {
 
-CommandSender::CommandSender(Link &link, WaitService &wait) : m_link(link), m_wait(wait) {}
+CommandSender::CommandSender(Link &link, WaitService &wait)
+    : m_link(link)
+    , m_wait(wait)
+{ }
 
 void CommandSender::SendCommands(const QString &text, bool quiet)
 {
@@ -50,8 +53,8 @@ bool CommandSender::SendAndWait(const QString &command, QString &slot, int waitC
     }
 }
 
-void CommandSender::ArmStep(QString &slot, const QString &querySuffix, int &timeout, int &step,
-                            int timeoutTicks, int increment)
+void CommandSender::ArmStep(
+    QString &slot, const QString &querySuffix, int &timeout, int &step, int timeoutTicks, int increment)
 {
     timeout = timeoutTicks;
     slot.clear();
@@ -60,8 +63,8 @@ void CommandSender::ArmStep(QString &slot, const QString &querySuffix, int &time
     step += increment;
 }
 
-void CommandSender::SendAndArm(const QString &command, QString &slot, int &timeout, int &step,
-                               int timeoutTicks, int increment)
+void CommandSender::SendAndArm(
+    const QString &command, QString &slot, int &timeout, int &step, int timeoutTicks, int increment)
 {
     SendCommands(command);
     ArmStep(slot, {}, timeout, step, timeoutTicks, increment);
@@ -87,4 +90,4 @@ bool CommandSender::SkipStep(bool skip, QString &slot, int &step, const QString 
     return true;
 }
 
-}  // namespace qk
+} // namespace qk

@@ -29,10 +29,10 @@ public:
     // Step-machine helpers. ArmStep empties slot, sends "GET " + querySuffix unless the suffix
     // is empty, starts the time-out and advances step.
     void ArmStep(QString &slot, const QString &querySuffix, int &timeout, int &step,
-                 int timeoutTicks = kStepTimeout, int increment = 1);
+        int timeoutTicks = kStepTimeout, int increment = 1);
     // Sends command (not quiet) and arms slot: a step machine's "send X, arm S".
     void SendAndArm(const QString &command, QString &slot, int &timeout, int &step,
-                    int timeoutTicks = kStepTimeout, int increment = 1);
+        int timeoutTicks = kStepTimeout, int increment = 1);
     // true = keep waiting (return from the tick); false = answered, step advanced. An answer
     // that does not come within the time-out sends the step to kTimeoutStep.
     static bool CheckStep(const QString &slot, int &timeout, int &step, int increment);
@@ -44,4 +44,4 @@ private:
     WaitService &m_wait;
 };
 
-}  // namespace qk
+} // namespace qk

@@ -109,4 +109,4 @@ public:
     static QString SetPeriphRs232(const QString &settings, const QString &data);
 };
 
-}  // namespace qk
+} // namespace qk

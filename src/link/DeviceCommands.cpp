@@ -16,9 +16,12 @@ QString wallOf(const QString &wallPlace)
     return wallPlace.section(u',', 0, 0);
 }
 
-}  // namespace
+} // namespace
 
-DeviceCommands::DeviceCommands(CommandSender &sender, DeviceState &state) : m_sender(sender), m_state(state) {}
+DeviceCommands::DeviceCommands(CommandSender &sender, DeviceState &state)
+    : m_sender(sender)
+    , m_state(state)
+{ }
 
 bool DeviceCommands::send(const QString &command, QString &slot, int waitCount)
 {
@@ -273,4 +276,4 @@ void DeviceCommands::RouteSelected()
     m_state.RouteChanged = 1;
 }
 
-}  // namespace qk
+} // namespace qk

@@ -80,4 +80,4 @@ private:
     DeviceState &m_state;
 };
 
-}  // namespace qk
+} // namespace qk

@@ -21,4 +21,4 @@ void ExchangeLog::append(const QString &path, const QString &text, const QDateTi
     file.write(formatLine(when, text));
 }
 
-}  // namespace qk
+} // namespace qk

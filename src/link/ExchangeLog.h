@@ -13,8 +13,8 @@ public:
     static QByteArray formatLine(const QDateTime &when, const QString &text);
     // Appends one line to the file at path (created when missing). An empty path writes nothing;
     // every failure is ignored.
-    static void append(const QString &path, const QString &text,
-                       const QDateTime &when = QDateTime::currentDateTime());
+    static void append(
+        const QString &path, const QString &text, const QDateTime &when = QDateTime::currentDateTime());
 };
 
-}  // namespace qk
+} // namespace qk

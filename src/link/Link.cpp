@@ -47,17 +47,16 @@ int modelHostPort(const QString &defaultIpParameters)
     return kDefaultHostPort;
 }
 
-}  // namespace
+} // namespace
 
 Link::Link(TransportFactory &transports, WaitService &wait, const SerialPortList &serialPorts,
-           const Messages &messages, QObject *parent)
-    : QObject(parent),
-      m_factory(transports),
-      m_wait(wait),
-      m_serialPorts(serialPorts),
-      m_messages(messages)
-{
-}
+    const Messages &messages, QObject *parent)
+    : QObject(parent)
+    , m_factory(transports)
+    , m_wait(wait)
+    , m_serialPorts(serialPorts)
+    , m_messages(messages)
+{ }
 
 Link::~Link() = default;
 
@@ -115,7 +114,7 @@ void Link::openSerial()
         error = u"Serial port %1 not found"_s.arg(m_params.ComPort);
     } else {
         Transport *serial = transport(TransportKind::Serial);
-        if (!serial->open({path, 0, LeadingInt(m_params.ComBaud)}))
+        if (!serial->open({ path, 0, LeadingInt(m_params.ComBaud) }))
             error = serial->errorText();
     }
     if (!error.isEmpty()) {
@@ -128,7 +127,7 @@ void Link::openSerial()
 void Link::openTcp()
 {
     Transport *tcp = transport(TransportKind::Tcp);
-    if (!tcp->open({m_params.HostAddress, m_params.HostPort, 0})) {
+    if (!tcp->open({ m_params.HostAddress, m_params.HostPort, 0 })) {
         const QString error = tcp->errorText();
         CloseLink();
         setExchangeLine(error);
@@ -141,7 +140,7 @@ void Link::openTcp()
         m_wait.sleep(20);
         m_wait.processEvents();
         if (m_generation != generation)
-            return;  // the link was closed or reopened meanwhile: that call has the last word
+            return; // the link was closed or reopened meanwhile: that call has the last word
         if (--counter < 1)
             break;
         if (tcp->isConnected()) {
@@ -158,7 +157,7 @@ void Link::openTcp()
 void Link::openUdp()
 {
     Transport *udp = transport(TransportKind::Udp);
-    if (!udp->open({m_params.HostAddress, m_params.HostPort, 0})) {
+    if (!udp->open({ m_params.HostAddress, m_params.HostPort, 0 })) {
         const QString error = udp->errorText();
         CloseLink();
         setExchangeLine(u"UDP/IP: "_s + error);
@@ -228,13 +227,13 @@ void Link::IndicateLinkState(bool deviceSelected, int readProgress, bool routeCh
             next.text = m_messages.text(kMsgLinkWorking);
         break;
     case 1:
-        next = {LinkLed::Grey, m_messages.text(deviceSelected ? kMsgNoLink : kMsgNoDevice)};
+        next = { LinkLed::Grey, m_messages.text(deviceSelected ? kMsgNoLink : kMsgNoDevice) };
         break;
     case 2:
-        next = {LinkLed::Grey, m_messages.text(deviceSelected ? kMsgConnecting : kMsgNoDevice)};
+        next = { LinkLed::Grey, m_messages.text(deviceSelected ? kMsgConnecting : kMsgNoDevice) };
         break;
     case 3:
-        next = {LinkLed::Red, m_messages.text(deviceSelected ? kMsgLinkError : kMsgNoDevice)};
+        next = { LinkLed::Red, m_messages.text(deviceSelected ? kMsgLinkError : kMsgNoDevice) };
         break;
     default:
         return;
@@ -245,10 +244,10 @@ void Link::IndicateLinkState(bool deviceSelected, int readProgress, bool routeCh
 void Link::SetMainPollRunning(bool on)
 {
     if (on) {
-        setIndication({LinkLed::Off, {}});
+        setIndication({ LinkLed::Off, {} });
     } else {
         CloseLink();
-        setIndication({LinkLed::Blue, m_messages.text(kMsgSetupMode)});
+        setIndication({ LinkLed::Blue, m_messages.text(kMsgSetupMode) });
     }
     m_wait.processEvents();
     m_wait.sleep(100);
@@ -300,4 +299,4 @@ void Link::onBytesReceived(const QByteArray &bytes)
     m_sink->ParseReplies(AnsiToString(bytes));
 }
 
-}  // namespace qk
+} // namespace qk

@@ -27,7 +27,7 @@ class Link : public QObject
 
 public:
     Link(TransportFactory &transports, WaitService &wait, const SerialPortList &serialPorts,
-         const Messages &messages, QObject *parent = nullptr);
+        const Messages &messages, QObject *parent = nullptr);
     ~Link() override;
 
     LinkParameters &parameters() { return m_params; }
@@ -84,4 +84,4 @@ private:
     LinkIndication m_indication;
 };
 
-}  // namespace qk
+} // namespace qk

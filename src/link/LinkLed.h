@@ -15,4 +15,4 @@ struct LinkIndication
     bool operator==(const LinkIndication &) const = default;
 };
 
-}  // namespace qk
+} // namespace qk

@@ -7,10 +7,13 @@ using namespace Qt::StringLiterals;
 
 namespace qk {
 
-LinkSupervision::LinkSupervision(Link &link, CommandSender &sender) : m_link(link), m_sender(sender) {}
+LinkSupervision::LinkSupervision(Link &link, CommandSender &sender)
+    : m_link(link)
+    , m_sender(sender)
+{ }
 
 void LinkSupervision::run(QString &factoryNameSlot, bool pollConnection,
-                          const std::function<bool(const QString &)> &isSelectedModelName)
+    const std::function<bool(const QString &)> &isSelectedModelName)
 {
     LinkParameters &p = m_link.parameters();
     if (p.LinkStatus == 0 && !pollConnection)
@@ -37,4 +40,4 @@ void LinkSupervision::run(QString &factoryNameSlot, bool pollConnection,
     }
 }
 
-}  // namespace qk
+} // namespace qk

@@ -14,7 +14,7 @@ class Link;
 class LinkSupervision
 {
 public:
-    static constexpr int kCounterMask = 0x7FFFFFF;  // 27 bits
+    static constexpr int kCounterMask = 0x7FFFFFF; // 27 bits
     static constexpr int kPeriodMask = 31;
 
     LinkSupervision(Link &link, CommandSender &sender);
@@ -22,7 +22,7 @@ public:
     // Runs at the start of every tick. factoryNameSlot is the reply slot of the factory name;
     // isSelectedModelName tells whether a factory name identifies the selected device's model.
     void run(QString &factoryNameSlot, bool pollConnection,
-             const std::function<bool(const QString &factoryName)> &isSelectedModelName);
+        const std::function<bool(const QString &factoryName)> &isSelectedModelName);
 
     int SupervisionTick = 0;
 
@@ -31,4 +31,4 @@ private:
     CommandSender &m_sender;
 };
 
-}  // namespace qk
+} // namespace qk

@@ -12,4 +12,4 @@ public:
     virtual void ParseReplies(const QString &text) = 0;
 };
 
-}  // namespace qk
+} // namespace qk

@@ -19,4 +19,4 @@ std::unique_ptr<Transport> QtTransportFactory::create(TransportKind kind)
     return nullptr;
 }
 
-}  // namespace qk
+} // namespace qk

@@ -11,4 +11,4 @@ public:
     std::unique_ptr<Transport> create(TransportKind kind) override;
 };
 
-}  // namespace qk
+} // namespace qk

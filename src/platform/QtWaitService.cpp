@@ -22,4 +22,4 @@ void QtWaitService::sleep(int ms)
     loop.exec();
 }
 
-}  // namespace qk
+} // namespace qk

@@ -12,4 +12,4 @@ public:
     void sleep(int ms) override;
 };
 
-}  // namespace qk
+} // namespace qk

@@ -12,7 +12,7 @@ namespace {
 
 int groupOf(const QString &path)
 {
-    static const QString prefixes[] = {u"/dev/ttyS"_s, u"/dev/ttyUSB"_s, u"/dev/ttyACM"_s};
+    static const QString prefixes[] = { u"/dev/ttyS"_s, u"/dev/ttyUSB"_s, u"/dev/ttyACM"_s };
     for (int i = 0; i < 3; ++i) {
         if (path.startsWith(prefixes[i]))
             return i;
@@ -26,7 +26,7 @@ QString describe(const QString &path, const QString &systemText)
     return systemText.isEmpty() ? name : name + u" ("_s + systemText + u')';
 }
 
-}  // namespace
+} // namespace
 
 SerialPortList::~SerialPortList() = default;
 
@@ -54,8 +54,8 @@ QString SerialPortList::pathFor(int number) const
     return {};
 }
 
-QList<SerialPortEntry> SerialPortList::arrange(const QMap<int, QString> &explicitPaths,
-                                               QList<SystemSerialPort> found)
+QList<SerialPortEntry> SerialPortList::arrange(
+    const QMap<int, QString> &explicitPaths, QList<SystemSerialPort> found)
 {
     QList<SerialPortEntry> entries;
     QSet<QString> taken;
@@ -63,7 +63,7 @@ QList<SerialPortEntry> SerialPortList::arrange(const QMap<int, QString> &explici
         const QString path = it.value().trimmed();
         if (it.key() < 1 || it.key() > kMaxNumber || path.isEmpty())
             continue;
-        entries.append({it.key(), path, path});
+        entries.append({ it.key(), path, path });
         taken.insert(path);
     }
 
@@ -77,16 +77,16 @@ QList<SerialPortEntry> SerialPortList::arrange(const QMap<int, QString> &explici
         if (port.path.isEmpty() || taken.contains(port.path))
             continue;
         while (number <= kMaxNumber && explicitPaths.contains(number)
-               && !explicitPaths.value(number).trimmed().isEmpty())
+            && !explicitPaths.value(number).trimmed().isEmpty())
             ++number;
         if (number > kMaxNumber)
             break;
-        entries.append({number++, port.path, describe(port.path, port.description)});
+        entries.append({ number++, port.path, describe(port.path, port.description) });
         taken.insert(port.path);
     }
 
     std::sort(entries.begin(), entries.end(),
-              [](const SerialPortEntry &a, const SerialPortEntry &b) { return a.number < b.number; });
+        [](const SerialPortEntry &a, const SerialPortEntry &b) { return a.number < b.number; });
     return entries;
 }
 
@@ -131,8 +131,8 @@ QList<SystemSerialPort> SerialPortList::systemPorts() const
     QList<SystemSerialPort> result;
     const QList<QSerialPortInfo> infos = QSerialPortInfo::availablePorts();
     for (const QSerialPortInfo &info : infos)
-        result.append({info.systemLocation(), info.description()});
+        result.append({ info.systemLocation(), info.description() });
     return result;
 }
 
-}  // namespace qk
+} // namespace qk

@@ -42,8 +42,8 @@ public:
     // Device path of port number; empty when no port has that number.
     QString pathFor(int number) const;
 
-    static QList<SerialPortEntry> arrange(const QMap<int, QString> &explicitPaths,
-                                          QList<SystemSerialPort> found);
+    static QList<SerialPortEntry> arrange(
+        const QMap<int, QString> &explicitPaths, QList<SystemSerialPort> found);
     // Natural order of paths: runs of digits compare by value.
     static bool pathLess(const QString &a, const QString &b);
 
@@ -55,4 +55,4 @@ private:
     QMap<int, QString> m_explicit;
 };
 
-}  // namespace qk
+} // namespace qk

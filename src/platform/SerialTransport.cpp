@@ -4,7 +4,8 @@ using namespace Qt::StringLiterals;
 
 namespace qk {
 
-SerialTransport::SerialTransport(QObject *parent) : Transport(parent)
+SerialTransport::SerialTransport(QObject *parent)
+    : Transport(parent)
 {
     connect(&m_port, &QSerialPort::readyRead, this, &SerialTransport::onReadyRead);
     connect(&m_port, &QSerialPort::errorOccurred, this, &SerialTransport::onError);
@@ -97,4 +98,4 @@ void SerialTransport::onError(QSerialPort::SerialPortError error)
     emit failed(m_error);
 }
 
-}  // namespace qk
+} // namespace qk

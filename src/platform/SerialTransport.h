@@ -31,4 +31,4 @@ private:
     bool m_failureReported = false;
 };
 
-}  // namespace qk
+} // namespace qk

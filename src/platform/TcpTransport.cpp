@@ -4,7 +4,8 @@ using namespace Qt::StringLiterals;
 
 namespace qk {
 
-TcpTransport::TcpTransport(QObject *parent) : Transport(parent)
+TcpTransport::TcpTransport(QObject *parent)
+    : Transport(parent)
 {
     connect(&m_socket, &QTcpSocket::readyRead, this, &TcpTransport::onReadyRead);
 }
@@ -45,8 +46,8 @@ bool TcpTransport::write(const QByteArray &bytes)
 {
     if (m_socket.state() != QAbstractSocket::ConnectedState) {
         m_error = m_socket.error() == QAbstractSocket::UnknownSocketError
-                      ? u"Socket is not connected"_s
-                      : u"Socket is not connected: "_s + m_socket.errorString();
+            ? u"Socket is not connected"_s
+            : u"Socket is not connected: "_s + m_socket.errorString();
         return false;
     }
     if (m_socket.write(bytes) != bytes.size()) {
@@ -74,4 +75,4 @@ void TcpTransport::onReadyRead()
         emit bytesReceived(bytes);
 }
 
-}  // namespace qk
+} // namespace qk

@@ -28,4 +28,4 @@ private:
     QString m_error;
 };
 
-}  // namespace qk
+} // namespace qk

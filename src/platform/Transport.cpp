@@ -4,4 +4,4 @@ namespace qk {
 
 Transport::~Transport() = default;
 
-}  // namespace qk
+} // namespace qk

@@ -41,4 +41,4 @@ signals:
     void failed(const QString &text);
 };
 
-}  // namespace qk
+} // namespace qk

@@ -16,4 +16,4 @@ public:
     virtual std::unique_ptr<Transport> create(TransportKind kind) = 0;
 };
 
-}  // namespace qk
+} // namespace qk

@@ -21,9 +21,10 @@ QHostAddress localAddressFor(const QHostAddress &peer, quint16 port)
                                                             : QHostAddress(QHostAddress::AnyIPv4);
 }
 
-}  // namespace
+} // namespace
 
-UdpTransport::UdpTransport(QObject *parent) : Transport(parent)
+UdpTransport::UdpTransport(QObject *parent)
+    : Transport(parent)
 {
     connect(&m_socket, &QUdpSocket::readyRead, this, &UdpTransport::onReadyRead);
 }
@@ -93,4 +94,4 @@ void UdpTransport::onReadyRead()
     }
 }
 
-}  // namespace qk
+} // namespace qk

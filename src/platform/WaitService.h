@@ -14,4 +14,4 @@ public:
     virtual void sleep(int ms) = 0;
 };
 
-}  // namespace qk
+} // namespace qk

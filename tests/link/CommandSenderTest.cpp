@@ -17,17 +17,16 @@ struct BatchCase
     QString display;
 };
 
-}  // namespace
+} // namespace
 
 TEST(SendCommands, FramesEachPieceAndShowsTheBatchOnce)
 {
     const BatchCase cases[] = {
-        {u"GET SYS SIZE"_s, {u"GET SYS SIZE!\r"_s}, u"GET SYS SIZE"_s},
-        {u"GET SYS SIZE|GET SYS VERSION"_s,
-         {u"GET SYS SIZE!\r"_s, u"GET SYS VERSION!\r"_s},
-         u"GET SYS SIZE| GET SYS VERSION"_s},
-        {u" || GET A  |  GET B "_s, {u"GET A!\r"_s, u"GET B!\r"_s}, u"GET A| GET B"_s},
-        {u"GET A||GET B|"_s, {u"GET A!\r"_s, u"GET B!\r"_s}, u"GET A| GET B"_s},
+        { u"GET SYS SIZE"_s, { u"GET SYS SIZE!\r"_s }, u"GET SYS SIZE"_s },
+        { u"GET SYS SIZE|GET SYS VERSION"_s, { u"GET SYS SIZE!\r"_s, u"GET SYS VERSION!\r"_s },
+            u"GET SYS SIZE| GET SYS VERSION"_s },
+        { u" || GET A  |  GET B "_s, { u"GET A!\r"_s, u"GET B!\r"_s }, u"GET A| GET B"_s },
+        { u"GET A||GET B|"_s, { u"GET A!\r"_s, u"GET B!\r"_s }, u"GET A| GET B"_s },
     };
     for (const BatchCase &c : cases) {
         SCOPED_TRACE(c.text.toStdString());
@@ -88,13 +87,19 @@ TEST(SendAndWait, WaitsInHundredMillisecondSleepsForTheSlot)
     struct Case
     {
         int waitCount;
-        int answerAtPump;  // 0 = never
+        int answerAtPump; // 0 = never
         bool answered;
         int sleeps;
     };
     const Case cases[] = {
-        {0, 0, false, 0}, {1, 0, false, 0}, {-3, 0, false, 0}, {10, 0, false, 9},
-        {0, 1, true, 0},  {10, 1, true, 0}, {10, 4, true, 3},  {10, 10, true, 9},
+        { 0, 0, false, 0 },
+        { 1, 0, false, 0 },
+        { -3, 0, false, 0 },
+        { 10, 0, false, 9 },
+        { 0, 1, true, 0 },
+        { 10, 1, true, 0 },
+        { 10, 4, true, 3 },
+        { 10, 10, true, 9 },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "wait " << c.waitCount << " answer at " << c.answerAtPump);
@@ -108,7 +113,7 @@ TEST(SendAndWait, WaitsInHundredMillisecondSleepsForTheSlot)
         EXPECT_EQ(rig.wait.sleeps(), c.sleeps);
         EXPECT_EQ(rig.wait.now(), 100 * c.sleeps);
         EXPECT_EQ(slot.isEmpty(), !c.answered);
-        EXPECT_EQ(rig.written(), QStringList{u"GET SYS SIZE!\r"_s});
+        EXPECT_EQ(rig.written(), QStringList { u"GET SYS SIZE!\r"_s });
     }
 }
 
@@ -122,7 +127,7 @@ TEST(StepHelpers, ArmCheckAndSkipDriveTheStepNumber)
     EXPECT_EQ(timeout, 50);
     EXPECT_EQ(step, 4);
     EXPECT_TRUE(slot.isEmpty());
-    EXPECT_EQ(rig.written(), QStringList{u"GET SYS DEVNAME!\r"_s});
+    EXPECT_EQ(rig.written(), QStringList { u"GET SYS DEVNAME!\r"_s });
     EXPECT_EQ(rig.link.exchangeLine(), u"GET SYS DEVNAME"_s);
 
     // An empty suffix only arms: the command went out with its builder.

@@ -28,13 +28,13 @@ struct SerialRig : RealLinkRig
         if (openpty(&master, &slave, name, nullptr, nullptr) != 0)
             return;
         ::close(slave);
-        termios raw{};
+        termios raw {};
         tcgetattr(master, &raw);
         cfmakeraw(&raw);
         tcsetattr(master, TCSANOW, &raw);
         fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
         terminal = QString::fromLocal8Bit(name);
-        ports.setExplicitPaths({{kPort, terminal}});
+        ports.setExplicitPaths({ { kPort, terminal } });
         LinkParameters &p = link.parameters();
         p.LinkKind = u"com"_s;
         p.ComPort = kPort;
@@ -63,13 +63,16 @@ struct SerialRig : RealLinkRig
         return bytes;
     }
 
-    void writeAtMaster(const QByteArray &bytes) { ASSERT_EQ(::write(master, bytes.data(), bytes.size()), bytes.size()); }
+    void writeAtMaster(const QByteArray &bytes)
+    {
+        ASSERT_EQ(::write(master, bytes.data(), bytes.size()), bytes.size());
+    }
 
     int master = -1;
     QString terminal;
 };
 
-}  // namespace
+} // namespace
 
 TEST(LinkOverSerial, OpensThePortByNumberAndExchangesText)
 {

@@ -45,7 +45,7 @@ QByteArray readUntil(QTcpSocket &socket, qsizetype size)
     return bytes;
 }
 
-}  // namespace
+} // namespace
 
 TEST(LinkOverTcp, SendsFramedCommandsAndReceivesRepliesSplitAcrossReads)
 {
@@ -80,7 +80,8 @@ TEST(LinkOverTcp, AServerThatClosesMakesTheNextWriteFailAndASendReconnects)
     EXPECT_EQ(p.LinkStatus, 3);
     EXPECT_FALSE(p.LinkOpen);
     EXPECT_FALSE(rig.link.exchangeLine().isEmpty());
-    EXPECT_TRUE(rig.log().contains(u" error: "_s + rig.link.exchangeLine() + u"\r\n"_s)) << rig.log().toStdString();
+    EXPECT_TRUE(rig.log().contains(u" error: "_s + rig.link.exchangeLine() + u"\r\n"_s))
+        << rig.log().toStdString();
 
     rig.sender.SendCommands(u"GET SYS FACTORYDEVNAME"_s, true);
     auto again = rig.accept();
@@ -92,7 +93,7 @@ TEST(LinkOverTcp, AServerThatClosesMakesTheNextWriteFailAndASendReconnects)
 TEST(LinkOverTcp, ARefusedConnectionShowsTheSocketMessage)
 {
     TcpRig rig;
-    rig.server.close();  // nobody listens on that port any more
+    rig.server.close(); // nobody listens on that port any more
     rig.link.OpenLink();
     const LinkParameters &p = rig.link.parameters();
     EXPECT_FALSE(p.LinkOpen);

@@ -37,7 +37,7 @@ struct UdpRig : RealLinkRig
     QUdpSocket peer;
 };
 
-}  // namespace
+} // namespace
 
 TEST(LinkOverUdp, OneDatagramPerCommandAndRepliesFromThePeerOnly)
 {
@@ -59,7 +59,7 @@ TEST(LinkOverUdp, OneDatagramPerCommandAndRepliesFromThePeerOnly)
     rig.peer.writeDatagram("SYS SIZE 8 8!\r", datagrams.at(0).senderAddress(), datagrams.at(0).senderPort());
     ASSERT_TRUE(waitUntil([&] { return !rig.sink.texts.isEmpty(); }));
     rig.wait.sleep(50);
-    EXPECT_EQ(rig.sink.texts, QStringList{u"SYS SIZE 8 8!\r"_s});
+    EXPECT_EQ(rig.sink.texts, QStringList { u"SYS SIZE 8 8!\r"_s });
 }
 
 TEST(LinkOverUdp, APortTakenByAnotherSocketShowsTheBindError)

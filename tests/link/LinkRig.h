@@ -25,7 +25,7 @@ struct LinkRig
 {
     LinkRig()
     {
-        ports.setExplicitPaths({{1, QStringLiteral("/dev/fake1")}});
+        ports.setExplicitPaths({ { 1, QStringLiteral("/dev/fake1") } });
         link.setReplySink(&sink);
         useSerial();
     }
@@ -52,8 +52,8 @@ struct LinkRig
     Messages messages;
     RecordingSink sink;
     DeviceState state;
-    Link link{factory, wait, ports, messages};
-    CommandSender sender{link, wait};
+    Link link { factory, wait, ports, messages };
+    CommandSender sender { link, wait };
 };
 
-}  // namespace qk::test
+} // namespace qk::test

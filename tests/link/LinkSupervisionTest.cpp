@@ -20,22 +20,22 @@ struct SupervisionRig : LinkRig
         const qsizetype before = written().size();
         for (int k = 0; k < n; ++k)
             supervision.run(state.ReplyFactoryDevName, pollConnection,
-                            [](const QString &name) { return name == u"QX-88"_s; });
+                [](const QString &name) { return name == u"QX-88"_s; });
         return int(written().size() - before);
     }
 
     bool pollConnection = true;
-    LinkSupervision supervision{link, sender};
+    LinkSupervision supervision { link, sender };
 };
 
-}  // namespace
+} // namespace
 
 TEST(LinkSupervision, ChecksOnceEveryThirtyTwoTicks)
 {
     SupervisionRig rig;
-    EXPECT_EQ(rig.tick(), 1);  // tick 1
+    EXPECT_EQ(rig.tick(), 1); // tick 1
     EXPECT_EQ(rig.tick(31), 0);
-    EXPECT_EQ(rig.tick(), 1);  // tick 33
+    EXPECT_EQ(rig.tick(), 1); // tick 33
     EXPECT_EQ(rig.tick(64), 2);
     EXPECT_EQ(rig.written().last(), u"GET SYS FACTORYDEVNAME!\r"_s);
 

@@ -21,7 +21,7 @@ QString logOf(const TempHome &home)
     return QString::fromUtf8(readBytes(home.file(u"x.log"_s)));
 }
 
-}  // namespace
+} // namespace
 
 TEST(SelectLinkParameters, ConnectionStrings)
 {
@@ -38,31 +38,32 @@ TEST(SelectLinkParameters, ConnectionStrings)
     };
     // Fields a case does not set keep the values the rig starts with: com 1 9600, host 1.1.1.1:99.
     const Case cases[] = {
-        {u"com 3 19200"_s, u"9600"_s, {}, u"com"_s, 3, u"19200"_s, u"1.1.1.1"_s, 99},
-        {u"com 3"_s, u"115200"_s, {}, u"com"_s, 3, u"115200"_s, u"1.1.1.1"_s, 99},
-        {u"com 3 300"_s, u"57600"_s, {}, u"com"_s, 3, u"57600"_s, u"1.1.1.1"_s, 99},
-        {u"com 3"_s, {}, {}, u"com"_s, 3, u"9600"_s, u"1.1.1.1"_s, 99},
-        {u"com 3"_s, u"600"_s, {}, u"com"_s, 3, u"9600"_s, u"1.1.1.1"_s, 99},
-        {u"  COM   2   38400"_s, {}, {}, u"com"_s, 2, u"38400"_s, u"1.1.1.1"_s, 99},
-        {u"com"_s, {}, {}, u"com"_s, 0, u"9600"_s, u"1.1.1.1"_s, 99},
-        {u"com x 19200"_s, {}, {}, u"com"_s, 0, u"19200"_s, u"1.1.1.1"_s, 99},
-        {u"com 4x 19200"_s, {}, {}, u"com"_s, 4, u"19200"_s, u"1.1.1.1"_s, 99},
-        {u"com 3 fast"_s, u"4800"_s, {}, u"com"_s, 3, u"4800"_s, u"1.1.1.1"_s, 99},
+        { u"com 3 19200"_s, u"9600"_s, {}, u"com"_s, 3, u"19200"_s, u"1.1.1.1"_s, 99 },
+        { u"com 3"_s, u"115200"_s, {}, u"com"_s, 3, u"115200"_s, u"1.1.1.1"_s, 99 },
+        { u"com 3 300"_s, u"57600"_s, {}, u"com"_s, 3, u"57600"_s, u"1.1.1.1"_s, 99 },
+        { u"com 3"_s, {}, {}, u"com"_s, 3, u"9600"_s, u"1.1.1.1"_s, 99 },
+        { u"com 3"_s, u"600"_s, {}, u"com"_s, 3, u"9600"_s, u"1.1.1.1"_s, 99 },
+        { u"  COM   2   38400"_s, {}, {}, u"com"_s, 2, u"38400"_s, u"1.1.1.1"_s, 99 },
+        { u"com"_s, {}, {}, u"com"_s, 0, u"9600"_s, u"1.1.1.1"_s, 99 },
+        { u"com x 19200"_s, {}, {}, u"com"_s, 0, u"19200"_s, u"1.1.1.1"_s, 99 },
+        { u"com 4x 19200"_s, {}, {}, u"com"_s, 4, u"19200"_s, u"1.1.1.1"_s, 99 },
+        { u"com 3 fast"_s, u"4800"_s, {}, u"com"_s, 3, u"4800"_s, u"1.1.1.1"_s, 99 },
         // The port written in the string is kept.
-        {u"tcp 10.0.0.5 4001"_s, {}, kDefaultIp, u"tcp"_s, 1, u"9600"_s, u"10.0.0.5"_s, 4001},
-        {u"tcp 10.0.0.5 65535"_s, {}, kDefaultIp, u"tcp"_s, 1, u"9600"_s, u"10.0.0.5"_s, 65535},
+        { u"tcp 10.0.0.5 4001"_s, {}, kDefaultIp, u"tcp"_s, 1, u"9600"_s, u"10.0.0.5"_s, 4001 },
+        { u"tcp 10.0.0.5 65535"_s, {}, kDefaultIp, u"tcp"_s, 1, u"9600"_s, u"10.0.0.5"_s, 65535 },
         // Otherwise the model's default port, or 23.
-        {u"tcp 10.0.0.5"_s, {}, kDefaultIp, u"tcp"_s, 1, u"9600"_s, u"10.0.0.5"_s, 8000},
-        {u"tcp 10.0.0.5 0"_s, {}, kDefaultIp, u"tcp"_s, 1, u"9600"_s, u"10.0.0.5"_s, 8000},
-        {u"tcp 10.0.0.5 65536"_s, {}, kDefaultIp, u"tcp"_s, 1, u"9600"_s, u"10.0.0.5"_s, 8000},
-        {u"tcp 10.0.0.5 -23"_s, {}, kDefaultIp, u"tcp"_s, 1, u"9600"_s, u"10.0.0.5"_s, 8000},
-        {u"tcp 10.0.0.5 40x1"_s, {}, kDefaultIp, u"tcp"_s, 1, u"9600"_s, u"10.0.0.5"_s, 8000},
-        {u"tcp 10.0.0.5"_s, {}, u"udp,1.2.3.4,255.0.0.0,1.2.3.1,8000"_s, u"tcp"_s, 1, u"9600"_s, u"10.0.0.5"_s, 23},
-        {u"tcp 10.0.0.5"_s, {}, u"tcp,1.2.3.4,255.0.0.0"_s, u"tcp"_s, 1, u"9600"_s, u"10.0.0.5"_s, 23},
-        {u"TCP"_s, {}, {}, u"tcp"_s, 1, u"9600"_s, {}, 23},
+        { u"tcp 10.0.0.5"_s, {}, kDefaultIp, u"tcp"_s, 1, u"9600"_s, u"10.0.0.5"_s, 8000 },
+        { u"tcp 10.0.0.5 0"_s, {}, kDefaultIp, u"tcp"_s, 1, u"9600"_s, u"10.0.0.5"_s, 8000 },
+        { u"tcp 10.0.0.5 65536"_s, {}, kDefaultIp, u"tcp"_s, 1, u"9600"_s, u"10.0.0.5"_s, 8000 },
+        { u"tcp 10.0.0.5 -23"_s, {}, kDefaultIp, u"tcp"_s, 1, u"9600"_s, u"10.0.0.5"_s, 8000 },
+        { u"tcp 10.0.0.5 40x1"_s, {}, kDefaultIp, u"tcp"_s, 1, u"9600"_s, u"10.0.0.5"_s, 8000 },
+        { u"tcp 10.0.0.5"_s, {}, u"udp,1.2.3.4,255.0.0.0,1.2.3.1,8000"_s, u"tcp"_s, 1, u"9600"_s,
+            u"10.0.0.5"_s, 23 },
+        { u"tcp 10.0.0.5"_s, {}, u"tcp,1.2.3.4,255.0.0.0"_s, u"tcp"_s, 1, u"9600"_s, u"10.0.0.5"_s, 23 },
+        { u"TCP"_s, {}, {}, u"tcp"_s, 1, u"9600"_s, {}, 23 },
         // A stored string never selects UDP; nonsense selects no link.
-        {u"udp 10.0.0.5 4001"_s, {}, {}, {}, 1, u"9600"_s, u"1.1.1.1"_s, 99},
-        {u"serial 3"_s, {}, {}, {}, 1, u"9600"_s, u"1.1.1.1"_s, 99},
+        { u"udp 10.0.0.5 4001"_s, {}, {}, {}, 1, u"9600"_s, u"1.1.1.1"_s, 99 },
+        { u"serial 3"_s, {}, {}, {}, 1, u"9600"_s, u"1.1.1.1"_s, 99 },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text.toStdString());
@@ -70,7 +71,7 @@ TEST(SelectLinkParameters, ConnectionStrings)
         LinkParameters &p = rig.link.parameters();
         p.HostAddress = u"1.1.1.1"_s;
         p.HostPort = 99;
-        rig.link.SelectLinkParameters(c.text, {true, u"com 9 9600"_s, c.modelBaud, c.modelIp}, rig.state);
+        rig.link.SelectLinkParameters(c.text, { true, u"com 9 9600"_s, c.modelBaud, c.modelIp }, rig.state);
         EXPECT_EQ(p.LinkKind, c.kind);
         EXPECT_EQ(p.ComPort, c.comPort);
         EXPECT_EQ(p.ComBaud, c.baud);
@@ -87,7 +88,7 @@ TEST(SelectLinkParameters, EmptyTextTakesTheStoredStringAndResetsTheLink)
     p.LinkStatus = 0;
     rig.state.ReplyFactoryDevName = u"QX-88"_s;
     rig.state.ReplyRoute = u"1 2"_s;
-    rig.link.SelectLinkParameters({}, {true, u"tcp 10.1.1.1 4001"_s, {}, {}}, rig.state);
+    rig.link.SelectLinkParameters({}, { true, u"tcp 10.1.1.1 4001"_s, {}, {} }, rig.state);
     EXPECT_EQ(p.LinkKind, u"tcp"_s);
     EXPECT_EQ(p.HostAddress, u"10.1.1.1"_s);
     EXPECT_EQ(p.HostPort, 4001);
@@ -97,7 +98,7 @@ TEST(SelectLinkParameters, EmptyTextTakesTheStoredStringAndResetsTheLink)
     EXPECT_TRUE(rig.state.ReplyRoute.isEmpty());
 
     DeviceModel model;
-    model.combauds = {u"57600"_s, u"9600"_s, u"57600"_s};
+    model.combauds = { u"57600"_s, u"9600"_s, u"57600"_s };
     rig.link.SelectLinkParameters({}, LinkSelection::of(u"com 4"_s, model), rig.state);
     EXPECT_EQ(p.ComPort, 4);
     EXPECT_EQ(p.ComBaud, u"57600"_s);
@@ -109,7 +110,7 @@ TEST(SelectLinkParameters, WithoutASelectedDeviceOnlyTheBookkeepingIsReset)
     LinkParameters &p = rig.link.parameters();
     p.LinkStatus = 0;
     rig.state.ReplySize = u"8 8"_s;
-    rig.link.SelectLinkParameters(u"tcp 10.0.0.5 4001"_s, {false, {}, {}, {}}, rig.state);
+    rig.link.SelectLinkParameters(u"tcp 10.0.0.5 4001"_s, { false, {}, {}, {} }, rig.state);
     EXPECT_EQ(p.LinkKind, u"com"_s);
     EXPECT_EQ(p.ComPort, 1);
     EXPECT_EQ(p.LinkStatus, 2);
@@ -176,7 +177,7 @@ TEST(OpenLink, TcpWaitsAboutTwoHundredMillisecondsForTheConnection)
 {
     struct Case
     {
-        int connectAtPump;  // 0 = never
+        int connectAtPump; // 0 = never
         bool openFails;
         int sleeps;
         bool open;
@@ -184,12 +185,12 @@ TEST(OpenLink, TcpWaitsAboutTwoHundredMillisecondsForTheConnection)
     };
     const QString failed = u"TCP/IP: Ошибка открытия сокета TCP (возможно, ресурс занят)"_s;
     const Case cases[] = {
-        {1, false, 1, true, {}},
-        {4, false, 4, true, {}},
-        {9, false, 9, true, {}},
-        {10, false, 10, false, failed},  // the tenth pass no longer looks
-        {0, false, 10, false, failed},
-        {0, true, 10, false, failed},
+        { 1, false, 1, true, {} },
+        { 4, false, 4, true, {} },
+        { 9, false, 9, true, {} },
+        { 10, false, 10, false, failed }, // the tenth pass no longer looks
+        { 0, false, 10, false, failed },
+        { 0, true, 10, false, failed },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "connect at " << c.connectAtPump);
@@ -235,7 +236,7 @@ TEST(OpenLink, UdpBindsThePortOrShowsWhyNot)
     EXPECT_TRUE(p.LinkOpen);
     EXPECT_EQ(rig.factory.udp().opens.at(1).port, 4001);
     rig.sender.SendCommands(u"GET SYS SIZE|GET SYS IP"_s);
-    EXPECT_EQ(rig.factory.udp().writes, (QByteArrayList{"GET SYS SIZE!\r", "GET SYS IP!\r"}));
+    EXPECT_EQ(rig.factory.udp().writes, (QByteArrayList { "GET SYS SIZE!\r", "GET SYS IP!\r" }));
 }
 
 TEST(OpenLink, NoLinkKindOpensNothingAndWritesNothing)
@@ -276,7 +277,7 @@ TEST(Receiving, TextGoesToTheSinkAtOnce)
     rig.link.OpenLink();
     rig.factory.serial().receive("SYS DEVNAME \xC7\xE0\xEB!\r");
     rig.factory.serial().receive({});
-    EXPECT_EQ(rig.sink.texts, QStringList{u"SYS DEVNAME Зал!\r"_s});
+    EXPECT_EQ(rig.sink.texts, QStringList { u"SYS DEVNAME Зал!\r"_s });
 }
 
 TEST(Receiving, AHungUpLineIsClosedFromAQueuedCallLikeAFailedWrite)
@@ -287,7 +288,7 @@ TEST(Receiving, AHungUpLineIsClosedFromAQueuedCallLikeAFailedWrite)
     p.ExchangeLogPath = home.file(u"x.log"_s);
     rig.link.OpenLink();
     rig.factory.serial().hangUp(u"Input/output error"_s);
-    EXPECT_TRUE(p.LinkOpen);  // not inside the transport's own report
+    EXPECT_TRUE(p.LinkOpen); // not inside the transport's own report
     QCoreApplication::processEvents();
     EXPECT_FALSE(p.LinkOpen);
     EXPECT_EQ(p.LinkStatus, 3);
@@ -330,23 +331,23 @@ TEST(IndicateLinkState, LedAndTextByStatus)
         QString text;
     };
     const Case cases[] = {
-        {0, true, 0, false, LinkLed::Green, u"Связь в норме"_s},
-        {0, true, 38, false, LinkLed::Blue, u"Чтение состояния (38%)"_s},
-        {0, true, 0, true, LinkLed::Blue, u"Связь в норме"_s},
-        {0, false, 0, false, LinkLed::Green, u"Прибор не выбран"_s},
-        {1, true, 0, false, LinkLed::Grey, u"Нет связи с прибором"_s},
-        {1, false, 0, false, LinkLed::Grey, u"Прибор не выбран"_s},
-        {2, true, 1, false, LinkLed::Grey, u"Установка связи"_s},
-        {2, false, 0, false, LinkLed::Grey, u"Прибор не выбран"_s},
-        {3, true, 0, false, LinkLed::Red, u"Ошибка связи, проверьте настройки"_s},
-        {3, false, 0, false, LinkLed::Red, u"Прибор не выбран"_s},
+        { 0, true, 0, false, LinkLed::Green, u"Связь в норме"_s },
+        { 0, true, 38, false, LinkLed::Blue, u"Чтение состояния (38%)"_s },
+        { 0, true, 0, true, LinkLed::Blue, u"Связь в норме"_s },
+        { 0, false, 0, false, LinkLed::Green, u"Прибор не выбран"_s },
+        { 1, true, 0, false, LinkLed::Grey, u"Нет связи с прибором"_s },
+        { 1, false, 0, false, LinkLed::Grey, u"Прибор не выбран"_s },
+        { 2, true, 1, false, LinkLed::Grey, u"Установка связи"_s },
+        { 2, false, 0, false, LinkLed::Grey, u"Прибор не выбран"_s },
+        { 3, true, 0, false, LinkLed::Red, u"Ошибка связи, проверьте настройки"_s },
+        { 3, false, 0, false, LinkLed::Red, u"Прибор не выбран"_s },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "status " << c.status);
         LinkRig rig;
         rig.link.parameters().LinkStatus = c.status;
         rig.link.IndicateLinkState(c.selected, c.progress, c.routeChanged);
-        EXPECT_EQ(rig.link.indication(), (LinkIndication{c.led, c.text}));
+        EXPECT_EQ(rig.link.indication(), (LinkIndication { c.led, c.text }));
     }
 
     // Any other status leaves the indicator as it is.
@@ -366,12 +367,12 @@ TEST(SetMainPollRunning, HandsTheLinkOverAndTakesItBack)
     rig.link.OpenLink();
     rig.link.SetMainPollRunning(false);
     EXPECT_FALSE(rig.link.parameters().LinkOpen);
-    EXPECT_EQ(rig.link.indication(), (LinkIndication{LinkLed::Blue, u"Режим настройки"_s}));
+    EXPECT_EQ(rig.link.indication(), (LinkIndication { LinkLed::Blue, u"Режим настройки"_s }));
     EXPECT_EQ(rig.wait.pumps(), 1);
     EXPECT_EQ(rig.wait.now(), 100);
 
     rig.link.SetMainPollRunning(true);
-    EXPECT_EQ(rig.link.indication(), (LinkIndication{LinkLed::Off, {}}));
+    EXPECT_EQ(rig.link.indication(), (LinkIndication { LinkLed::Off, {} }));
     EXPECT_EQ(rig.wait.now(), 200);
     EXPECT_EQ(changes, 2);
 }
@@ -380,16 +381,17 @@ TEST(ExchangeLog, AppendsOneStampedLinePerCall)
 {
     const QDateTime when(QDate(2024, 5, 17), QTime(14, 3, 7));
     EXPECT_EQ(ExchangeLog::formatLine(when, u"send: GET SYS SIZE"_s),
-              QByteArray("2024-05-17 14:03:07 send: GET SYS SIZE\r\n"));
+        QByteArray("2024-05-17 14:03:07 send: GET SYS SIZE\r\n"));
 
     TempHome home;
     const QString path = home.file(u"x.log"_s);
     writeBytes(path, "earlier\r\n");
     ExchangeLog::append(path, u"send: GET SYS SIZE"_s, when);
     ExchangeLog::append(path, u"reply: SYS SIZE 8 8"_s, when.addSecs(1));
-    EXPECT_EQ(readBytes(path), QByteArray("earlier\r\n"
-                                          "2024-05-17 14:03:07 send: GET SYS SIZE\r\n"
-                                          "2024-05-17 14:03:08 reply: SYS SIZE 8 8\r\n"));
+    EXPECT_EQ(readBytes(path),
+        QByteArray("earlier\r\n"
+                   "2024-05-17 14:03:07 send: GET SYS SIZE\r\n"
+                   "2024-05-17 14:03:08 reply: SYS SIZE 8 8\r\n"));
 
     // Failures are ignored: no path, a folder, a file in a missing folder.
     ExchangeLog::append({}, u"x"_s);

@@ -29,8 +29,8 @@ struct RealLinkRig
     Messages messages;
     RecordingSink sink;
     DeviceState state;
-    Link link{factory, wait, ports, messages};
-    CommandSender sender{link, wait};
+    Link link { factory, wait, ports, messages };
+    CommandSender sender { link, wait };
 };
 
-}  // namespace qk::test
+} // namespace qk::test

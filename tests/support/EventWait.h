@@ -22,4 +22,4 @@ inline bool waitUntil(const std::function<bool()> &done, int timeoutMs = 5000)
     return true;
 }
 
-}  // namespace qk::test
+} // namespace qk::test

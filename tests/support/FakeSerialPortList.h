@@ -14,4 +14,4 @@ protected:
     QList<SystemSerialPort> systemPorts() const override { return found; }
 };
 
-}  // namespace qk::test
+} // namespace qk::test

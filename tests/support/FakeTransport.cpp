@@ -35,4 +35,4 @@ bool FakeTransport::write(const QByteArray &bytes)
     return true;
 }
 
-}  // namespace qk::test
+} // namespace qk::test

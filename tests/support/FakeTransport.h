@@ -43,4 +43,4 @@ private:
     bool m_connectOnOpen = true;
 };
 
-}  // namespace qk::test
+} // namespace qk::test

@@ -27,4 +27,4 @@ QStringList FakeTransportFactory::allWrites() const
     return texts;
 }
 
-}  // namespace qk::test
+} // namespace qk::test

@@ -22,8 +22,8 @@ public:
     QStringList allWrites() const;
 
 private:
-    std::array<FakeTransport *, 3> m_fakes{};
+    std::array<FakeTransport *, 3> m_fakes {};
     std::array<std::unique_ptr<FakeTransport>, 3> m_pending;
 };
 
-}  // namespace qk::test
+} // namespace qk::test

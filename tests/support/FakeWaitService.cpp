@@ -15,4 +15,4 @@ void FakeWaitService::sleep(int ms)
     m_now += ms;
 }
 
-}  // namespace qk::test
+} // namespace qk::test

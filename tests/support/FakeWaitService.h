@@ -28,4 +28,4 @@ private:
     std::function<void()> m_onPump;
 };
 
-}  // namespace qk::test
+} // namespace qk::test
