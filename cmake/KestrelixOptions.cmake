@@ -12,7 +12,12 @@ target_compile_definitions(kestrelix_options INTERFACE
   KESTRELIX_VERSION_MINOR=${KESTRELIX_VERSION_MINOR}
   KESTRELIX_VERSION_REVISION=${KESTRELIX_VERSION_REVISION}
   KESTRELIX_INSTALL_DATADIR="${CMAKE_INSTALL_PREFIX}/share/quillon-kestrelix")
-if(KESTRELIX_SANITIZE)
+if(KESTRELIX_FUZZ)
+  # Coverage for libFuzzer in every library; the fuzz executables add -fsanitize=fuzzer.
+  target_compile_options(kestrelix_options INTERFACE
+    -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(kestrelix_options INTERFACE -fsanitize=address,undefined)
+elseif(KESTRELIX_SANITIZE)
   target_compile_options(kestrelix_options INTERFACE
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(kestrelix_options INTERFACE -fsanitize=address,undefined)

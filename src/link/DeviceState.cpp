@@ -2,6 +2,7 @@
 
 #include "config/Lists.h"
 #include "config/TextHelpers.h"
+#include "link/ReplyWords.h"
 
 using namespace Qt::StringLiterals;
 
@@ -145,17 +146,32 @@ int DeviceState::RefreshCells(bool showAudioToUser, bool adminMode)
     return ChangeCount;
 }
 
+QString DeviceState::HexByteText(ReplyWords &words)
+{
+    return QString::number(words.takeHex() & 255);
+}
+
+QString DeviceState::HexWordText(ReplyWords &words)
+{
+    const int high = words.takeHex() & 255;
+    const int low = words.takeHex() & 255;
+    return QString::number(high * 256 + low);
+}
+
 QString DeviceState::HexByteText(QString &replyText)
 {
-    const QString word = TakeToken(replyText, u" "_s, true, true);
-    return QString::number(HexToInt(word) & 255);
+    ReplyWords words(replyText);
+    const QString value = HexByteText(words);
+    replyText = words.rest().toString();
+    return value;
 }
 
 QString DeviceState::HexWordText(QString &replyText)
 {
-    const int high = HexToInt(TakeToken(replyText, u" "_s, true, true)) & 255;
-    const int low = HexToInt(TakeToken(replyText, u" "_s, true, true)) & 255;
-    return QString::number(high * 256 + low);
+    ReplyWords words(replyText);
+    const QString value = HexWordText(words);
+    replyText = words.rest().toString();
+    return value;
 }
 
 }  // namespace qk

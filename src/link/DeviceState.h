@@ -18,6 +18,8 @@
 
 namespace qk {
 
+class ReplyWords;
+
 struct DeviceState
 {
     DeviceState();
@@ -178,8 +180,10 @@ struct DeviceState
 
     // Takes the next word of replyText as a hexadecimal byte; returns its decimal text.
     static QString HexByteText(QString &replyText);
+    static QString HexByteText(ReplyWords &words);
     // Takes a high and a low hexadecimal byte; returns the 16-bit value's decimal text.
     static QString HexWordText(QString &replyText);
+    static QString HexWordText(ReplyWords &words);
 };
 
 }  // namespace qk

@@ -475,19 +475,17 @@ bool ReplyParser::multiviewerReply(QStringView keyword, int o, ReplyWords &words
     }
     if (const int w = WindowOf(keyword, u"MV-VIEWWIN")) {
         s.ReplyMvViewWin = rest;
-        QString values = rest;
         QStringList rect;
         for (int k = 0; k < 4; ++k)
-            rect.append(DeviceState::HexWordText(values));
+            rect.append(DeviceState::HexWordText(words));
         s.SetMvWindowValue(s.MvViewWin, o, w, rect.join(u','));
         return true;
     }
     if (const int w = WindowOf(keyword, u"MV-CROPWIN")) {
         s.ReplyMvCropWin = rest;
-        QString values = rest;
         QStringList crop;
         for (int k = 0; k < 4; ++k)
-            crop.append(DeviceState::HexByteText(values));
+            crop.append(DeviceState::HexByteText(words));
         s.SetMvWindowValue(s.MvCropWin, o, w, crop.join(u','));
         return true;
     }
@@ -571,18 +569,17 @@ void ReplyParser::tvWallReply(int o, ReplyWords &words)
     // The output is in no wall: take it out of every wall that lists it.
     for (qsizetype k = 1; k < s.Walls.size(); ++k) {
         VideoWall &wall = s.Walls[k];
-        if (wall.outputs.isEmpty())
+        bool listed = false;
+        for (const QStringView item : QStringView(wall.outputs).tokenize(u','))
+            listed = listed || (ReplyWords::number(item) == o && item != u"0");
+        if (!listed)
             continue;
         QStringList items = wall.outputs.split(u',');
-        bool changed = false;
         for (QString &item : items) {
-            if (ReplyWords::number(item) == o && item != u"0"_s) {
+            if (ReplyWords::number(item) == o)
                 item = u"0"_s;
-                changed = true;
-            }
         }
-        if (changed)
-            wall.outputs = items.join(u',');
+        wall.outputs = items.join(u',');
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "config/TextHelpers.h"
 
+#include <limits>
+
 namespace qk {
 
 QStringView ReplyWords::take()
@@ -38,6 +40,25 @@ int ReplyWords::number(QStringView text)
             return value;
     }
     return LeadingInt(text.toString());
+}
+
+int ReplyWords::hexNumber(QStringView word)
+{
+    qint64 value = 0;
+    for (const QChar c : word) {
+        const char16_t u = c.unicode();
+        int digit = 0;
+        if (u >= u'0' && u <= u'9')
+            digit = u - u'0';
+        else if (u >= u'A' && u <= u'F')
+            digit = u - u'A' + 10;
+        else if (u >= u'a' && u <= u'f')
+            digit = u - u'a' + 10;
+        const qint64 next = value * 16 + digit;
+        if (next <= std::numeric_limits<int>::max())
+            value = next;
+    }
+    return int(value);
 }
 
 QStringView ReplyWords::trimmed(QStringView text)

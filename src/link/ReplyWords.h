@@ -17,6 +17,7 @@ public:
     QStringView take();
     // The next word read as a number (0 when it holds none).
     int takeInt() { return number(take()); }
+    int takeHex() { return hexNumber(take()); }
     bool atEnd() const { return m_rest.isEmpty(); }
     QStringView rest() const { return m_rest; }
     // What remains, or a single space when nothing does, so that a reply without
@@ -25,6 +26,9 @@ public:
 
     // The leading number of a text rounded to an integer, as every reply number is read.
     static int number(QStringView text);
+    // A word read as hexadecimal digits: other characters count as 0, a digit that would
+    // overflow is ignored (as HexToInt does).
+    static int hexNumber(QStringView word);
     static QStringView trimmed(QStringView text);
 
 private:
