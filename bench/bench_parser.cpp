@@ -4,6 +4,7 @@
 
 #include "config/DeviceModel.h"
 #include "link/DeviceState.h"
+#include "link/LinkParameters.h"
 #include "link/ReplyParser.h"
 
 #include <benchmark/benchmark.h>
@@ -101,7 +102,8 @@ void Run(benchmark::State &bench, int inputs, int outputs, int maxChunk, int rep
     const QList<QStringView> chunks = Chunks(text, maxChunk);
     DeviceState state;
     state.ResizeDeviceState(inputs, outputs, 1);
-    ReplyParser parser(state, ReplyContext{[&model]() -> const DeviceModel & { return model; }, {}});
+    LinkParameters link;
+    ReplyParser parser(state, link, ReplyContext{[&model]() -> const DeviceModel & { return model; }, {}});
     for (auto _ : bench) {
         for (const QStringView chunk : chunks)
             parser.ParseReplies(chunk);

@@ -12,7 +12,7 @@
 
 namespace qk {
 
-class DeviceState;
+struct DeviceState;
 class Messages;
 class ReplySink;
 class SerialPortList;

@@ -5,6 +5,8 @@
 #include "config/OptionList.h"
 #include "config/TextHelpers.h"
 #include "link/DeviceState.h"
+#include "link/Link.h"
+#include "link/LinkParameters.h"
 #include "link/ReplyWords.h"
 
 #include <algorithm>
@@ -52,9 +54,23 @@ int WindowOf(QStringView keyword, QStringView prefix)
 
 }  // namespace
 
-ReplyParser::ReplyParser(DeviceState &state, ReplyContext context, QObject *parent)
-    : QObject(parent), m_state(state), m_context(std::move(context))
+ReplyParser::ReplyParser(DeviceState &state, LinkParameters &link, ReplyContext context, QObject *parent)
+    : QObject(parent), m_state(state), m_link(link), m_context(std::move(context))
 {
+}
+
+void ReplyParser::AttachTo(Link &link)
+{
+    link.setReplySink(this);
+    connect(this, &ReplyParser::replyEchoed, &link, [&link](const QString &line) {
+        link.setExchangeLine(ExchangeLineWithReply(link.exchangeLine(), line));
+        link.AppendExchangeLog(u"reply: "_s + line);
+    });
+}
+
+QString ReplyParser::ExchangeLineWithReply(const QString &current, const QString &line)
+{
+    return current.right(100) + u" · "_s + line;
 }
 
 const DeviceModel &ReplyParser::model() const
@@ -63,45 +79,46 @@ const DeviceModel &ReplyParser::model() const
     return m_context.selectedModel ? m_context.selectedModel() : defaults;
 }
 
-void ReplyParser::ClearReceiveBuffer()
-{
-    m_buffer.resize(0);
-    m_pos = m_bangScan = m_braceScan = 0;
-}
-
 void ReplyParser::ParseReplies(QStringView received)
 {
-    // Drop the consumed front only when it is at least half the buffer, so that appending
-    // and consuming stay linear in the amount of text received.
-    if (m_pos > 0 && m_pos * 2 >= m_buffer.size()) {
-        m_buffer.remove(0, m_pos);
-        m_bangScan = std::max<qsizetype>(0, m_bangScan - m_pos);
-        m_braceScan = std::max<qsizetype>(0, m_braceScan - m_pos);
-        m_pos = 0;
-    }
-    m_buffer.append(received);
+    QString &buffer = m_link.ReceiveBuffer;
+    // The searches may resume where the last call stopped only if nobody has touched the
+    // buffer since (opening the link empties it).
+    if (buffer.size() != m_leftSize)
+        m_bangScan = m_braceScan = m_closeScan = 0;
+    m_pos = 0;
+    buffer.append(received);
     while (nextFrame()) {
     }
-    if (m_pos >= m_buffer.size())
-        ClearReceiveBuffer();
+    // What is left is at most kBufferLimit characters, so dropping the consumed front costs
+    // no more than that per call.
+    if (m_pos > 0) {
+        buffer.remove(0, m_pos);
+        m_bangScan = std::max<qsizetype>(0, m_bangScan - m_pos);
+        m_braceScan = std::max<qsizetype>(0, m_braceScan - m_pos);
+        m_closeScan = std::max<qsizetype>(0, m_closeScan - m_pos);
+        m_pos = 0;
+    }
+    m_leftSize = buffer.size();
 }
 
 // Takes the next frame off the buffer; false when the buffer holds no complete frame.
 bool ReplyParser::nextFrame()
 {
-    const qsizetype size = m_buffer.size();
+    const QString &buffer = m_link.ReceiveBuffer;
+    const qsizetype size = buffer.size();
     if (m_pos >= size)
         return false;
 
     // Searches resume where the last one stopped, so a long partial text is not scanned
     // again on every receive event.
-    qsizetype bang = m_buffer.indexOf(u'!', std::max(m_bangScan, m_pos));
+    qsizetype bang = buffer.indexOf(u'!', std::max(m_bangScan, m_pos));
     m_bangScan = bang < 0 ? size : bang;
     // A block start only matters when it comes before the terminator.
     const qsizetype braceLimit = bang < 0 ? size : bang;
     qsizetype brace = -1;
     for (qsizetype i = std::max(m_braceScan, m_pos); i + 1 < braceLimit; ++i) {
-        if (m_buffer[i] == u'{' && m_buffer[i + 1] == u'{') {
+        if (buffer[i] == u'{' && buffer[i + 1] == u'{') {
             brace = i;
             break;
         }
@@ -115,23 +132,25 @@ bool ReplyParser::nextFrame()
         return false;
     }
 
-    emit frameReceived();
+    m_link.ProbeOutstanding = false;
 
     if (brace >= 0) {
-        const qsizetype close = m_buffer.indexOf(u"}}"_s, brace + 2);
+        const qsizetype close = buffer.indexOf(u"}}"_s, std::max(m_closeScan, brace + 2));
         if (close < 0) {
+            m_closeScan = std::max(brace + 2, size - 1);
             if (size - m_pos > kBufferLimit)
                 m_pos = size;
             return false;
         }
-        const QStringView block = QStringView(m_buffer).sliced(brace + 2, close - brace - 2);
+        m_closeScan = 0;
+        const QStringView block = QStringView(buffer).sliced(brace + 2, close - brace - 2);
         m_lastBinaryBlock = StringToAnsi(block);
         m_pos = close + 2;
         emit replyEchoed(u"{{binary %1 bytes}}"_s.arg(m_lastBinaryBlock.size()));
         return true;
     }
 
-    const QStringView raw = QStringView(m_buffer).sliced(m_pos, bang - m_pos);
+    const QStringView raw = QStringView(buffer).sliced(m_pos, bang - m_pos);
     // The terminator and the carriage return after it; a return that has not arrived yet
     // is cleaned off the next reply.
     m_pos = std::min(bang + 2, size);

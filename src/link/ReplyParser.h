@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/DeviceModel.h"
+#include "link/ReplySink.h"
 #include "link/VideoWall.h"
 
 #include <QByteArray>
@@ -14,6 +15,8 @@
 namespace qk {
 
 struct DeviceState;
+class Link;
+struct LinkParameters;
 class ReplyWords;
 
 // What the parser reads besides the device state, supplied by the application.
@@ -27,7 +30,9 @@ struct ReplyContext
 
 // Cuts the text received on the link into replies and stores what they say in the device
 // state and its reply slots. Never sends and never fails: what it cannot read it skips.
-class ReplyParser : public QObject
+// Text not yet cut into replies waits in the link's ReceiveBuffer; every frame clears the
+// link's ProbeOutstanding.
+class ReplyParser : public QObject, public ReplySink
 {
     Q_OBJECT
 
@@ -36,22 +41,24 @@ public:
     // grows beyond this many characters.
     static constexpr qsizetype kBufferLimit = 2000;
 
-    ReplyParser(DeviceState &state, ReplyContext context, QObject *parent = nullptr);
+    ReplyParser(DeviceState &state, LinkParameters &link, ReplyContext context, QObject *parent = nullptr);
+
+    // Makes this parser the link's reply sink and echoes every reply in the link's exchange
+    // line and exchange log. The parser must have been made with link.parameters().
+    void AttachTo(Link &link);
 
     // Takes one piece of received text; every complete reply in it is processed at once.
+    void ParseReplies(const QString &received) override { ParseReplies(QStringView(received)); }
     void ParseReplies(QStringView received);
-    // Forgets received text not yet processed (the link was opened anew).
-    void ClearReceiveBuffer();
-    // Received text not yet processed.
-    QStringView ReceiveBuffer() const { return QStringView(m_buffer).sliced(m_pos); }
     // The bytes of the last "{{...}}" block, without its braces.
     const QByteArray &LastBinaryBlock() const { return m_lastBinaryBlock; }
 
+    // The exchange line after a reply: the end of the current text, " · ", the reply line.
+    static QString ExchangeLineWithReply(const QString &current, const QString &line);
+
 signals:
-    // Any frame arrived: the device is alive.
-    void frameReceived();
-    // A reply line (as received) to show in the exchange line and write to the exchange log.
-    // The factory-name and version replies are not reported.
+    // A reply line (as received) for the exchange line and the exchange log. The factory-name
+    // and version replies are not reported; a binary block reports "{{binary N bytes}}".
     void replyEchoed(const QString &line);
 
 private:
@@ -75,14 +82,17 @@ private:
     const DeviceModel &model() const;
 
     DeviceState &m_state;
+    LinkParameters &m_link;
     ReplyContext m_context;
 
-    // Received text; everything before m_pos is consumed.
-    QString m_buffer;
+    // Position of the first character of the link's ReceiveBuffer not yet consumed.
     qsizetype m_pos = 0;
-    // Where the next search for "!" and for "{{" resumes: the text before holds none.
+    // Where the next search for "!" and for "{{" resumes: the text before holds none. Kept
+    // across calls while the buffer is left as the last call left it.
     qsizetype m_bangScan = 0;
     qsizetype m_braceScan = 0;
+    qsizetype m_closeScan = 0;  // the same for the "}}" of an open block
+    qsizetype m_leftSize = 0;
     QByteArray m_lastBinaryBlock;
     QString m_normalised;
 };

@@ -7,6 +7,7 @@
 #include "config/AnsiCodec.h"
 #include "config/DeviceModel.h"
 #include "link/DeviceState.h"
+#include "link/LinkParameters.h"
 #include "link/ReplyParser.h"
 
 #include <cstddef>
@@ -103,7 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     DeviceState state;
     state.ResizeDeviceState(device.inputs, device.outputs, device.audio);
-    ReplyParser parser(state, ReplyContext{[]() -> const DeviceModel & { return model; },
+    LinkParameters link;
+    ReplyParser parser(state, link, ReplyContext{[]() -> const DeviceModel & { return model; },
                                            [selected]() { return selected ? &stored : nullptr; }});
 
     qsizetype at = 0;
@@ -114,7 +116,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         at += length;
         if (((seed >> 8) & 63) == 0)
             state.RefreshCells((seed >> 4) & 1, (seed >> 5) & 1);
-        Require(parser.ReceiveBuffer().size() <= ReplyParser::kBufferLimit);
+        Require(link.ReceiveBuffer.size() <= ReplyParser::kBufferLimit);
+        if (((seed >> 8) & 255) == 1)
+            link.ReceiveBuffer.clear();  // the link was opened anew
     }
     state.RefreshCells(false, false);
     CheckShape(state);

@@ -1,8 +1,14 @@
 #include "link/DeviceState.h"
+#include "link/LinkParameters.h"
 #include "link/ReplyParser.h"
 
 
+#include "LinkRig.h"
+#include "support/TestFiles.h"
+
 #include <gtest/gtest.h>
+
+#include <QTemporaryDir>
 
 using namespace qk;
 using namespace Qt::StringLiterals;
@@ -36,12 +42,11 @@ class ReplyParserTest : public ::testing::Test
 protected:
     ReplyParserTest()
         : model(TestModel()),
-          parser(state, ReplyContext{[this]() -> const DeviceModel & { return model; },
+          parser(state, link, ReplyContext{[this]() -> const DeviceModel & { return model; },
                                      [this]() { return deviceSelected ? &storedWalls : nullptr; }})
     {
         QObject::connect(&parser, &ReplyParser::replyEchoed, &parser,
                          [this](const QString &line) { echoes.append(line); });
-        QObject::connect(&parser, &ReplyParser::frameReceived, &parser, [this] { ++frames; });
     }
 
     void resize(int inputs, int outputs, int audio = 0) { state.ResizeDeviceState(inputs, outputs, audio); }
@@ -56,12 +61,12 @@ protected:
     void reply(const char *line) { replies({line}); }
 
     DeviceState state;
+    LinkParameters link;
     DeviceModel model;
     QList<VideoWall> storedWalls{VideoWall{}};
     bool deviceSelected = true;
     ReplyParser parser;
     QStringList echoes;
-    int frames = 0;
 };
 
 }  // namespace
@@ -96,13 +101,14 @@ TEST_F(ReplyParserTest, FramingCutsRepliesAcrossAndWithinReceiveEvents)
         {"unknown replies are echoed", {u"HELLO WORLD!\r"_s}, {u"HELLO WORLD"_s}, {}},
     };
     for (const Case &c : cases) {
-        ReplyParser p(state, {});
+        LinkParameters params;
+        ReplyParser p(state, params, {});
         QStringList got;
         QObject::connect(&p, &ReplyParser::replyEchoed, &p, [&got](const QString &l) { got.append(l); });
         for (const QString &chunk : c.chunks)
             p.ParseReplies(chunk);
         EXPECT_EQ(got, c.echoes) << c.name;
-        EXPECT_EQ(p.ReceiveBuffer().toString(), c.pending) << c.name;
+        EXPECT_EQ(params.ReceiveBuffer, c.pending) << c.name;
     }
 }
 
@@ -116,29 +122,61 @@ TEST_F(ReplyParserTest, BinaryBlockKeepsItsBytes)
 TEST_F(ReplyParserTest, TextWithoutFrameIsDroppedBeyondTheLimit)
 {
     parser.ParseReplies(QString(2000, u'x'));
-    EXPECT_EQ(parser.ReceiveBuffer().size(), 2000);
+    EXPECT_EQ(link.ReceiveBuffer.size(), 2000);
     parser.ParseReplies(u"x"_s);
-    EXPECT_TRUE(parser.ReceiveBuffer().isEmpty());
+    EXPECT_TRUE(link.ReceiveBuffer.isEmpty());
 
     parser.ParseReplies(u"{{"_s + QString(1998, u'b'));
-    EXPECT_EQ(parser.ReceiveBuffer().size(), 2000);
+    EXPECT_EQ(link.ReceiveBuffer.size(), 2000);
     parser.ParseReplies(u"b"_s);
-    EXPECT_TRUE(parser.ReceiveBuffer().isEmpty());
+    EXPECT_TRUE(link.ReceiveBuffer.isEmpty());
     // Nothing of it reaches the replies that follow.
     parser.ParseReplies(u"}}SYS IR ON!\r"_s);
     EXPECT_EQ(echoes, QStringList{u"}}SYS IR ON"_s});
 }
 
-TEST_F(ReplyParserTest, EveryFrameIsASignOfLifeAndClearingForgetsPendingText)
+TEST_F(ReplyParserTest, EveryFrameIsASignOfLife)
 {
-    reply("SYS IR ON");
-    parser.ParseReplies(u"{{x}}garbage"_s);
-    EXPECT_EQ(frames, 2);
-    parser.ParseReplies(u"more garbage"_s);
-    EXPECT_EQ(frames, 2);
-    parser.ClearReceiveBuffer();
+    struct Case
+    {
+        const char *name;
+        QString text;
+        bool outstanding;
+    };
+    const Case cases[] = {
+        {"reply", u"SYS IR ON!\r"_s, false},
+        {"empty reply", u"!"_s, false},
+        {"start of a binary block", u"{{x"_s, false},
+        {"text without a frame", u"SYS IR ON"_s, true},
+    };
+    for (const Case &c : cases) {
+        link.ReceiveBuffer.clear();
+        link.ProbeOutstanding = true;
+        parser.ParseReplies(c.text);
+        EXPECT_EQ(link.ProbeOutstanding, c.outstanding) << c.name;
+    }
+}
+
+TEST_F(ReplyParserTest, OpeningTheLinkForgetsPendingText)
+{
+    parser.ParseReplies(u"SYS S"_s);
+    link.ReceiveBuffer.clear();  // what opening the link does
     parser.ParseReplies(u"SYS SN 7!\r"_s);
     EXPECT_EQ(state.ReplySerial, u"7"_s);
+    EXPECT_EQ(echoes, QStringList{u"SYS SN 7"_s});
+
+    // The same after a text whose search positions were remembered.
+    parser.ParseReplies(u"{{"_s + QString(50, u'b'));
+    link.ReceiveBuffer.clear();
+    parser.ParseReplies(u"{{a}}SYS SN 8!\r"_s);
+    EXPECT_EQ(state.ReplySerial, u"8"_s);
+}
+
+TEST_F(ReplyParserTest, ExchangeLineKeepsTheEndOfItsText)
+{
+    EXPECT_EQ(ReplyParser::ExchangeLineWithReply(u"GET SYS IR"_s, u"SYS IR ON"_s), u"GET SYS IR · SYS IR ON"_s);
+    const QString longText = QString(150, u'a') + QString(100, u'b');
+    EXPECT_EQ(ReplyParser::ExchangeLineWithReply(longText, u"X"_s), QString(100, u'b') + u" · X"_s);
 }
 
 TEST_F(ReplyParserTest, ByteByByteMatchesOneEvent)
@@ -147,7 +185,8 @@ TEST_F(ReplyParserTest, ByteByByteMatchesOneEvent)
     for (const QChar c : stream)
         parser.ParseReplies(QStringView(&c, 1));
     DeviceState whole;
-    ReplyParser other(whole, {});
+    LinkParameters params;
+    ReplyParser other(whole, params, {});
     other.ParseReplies(stream);
     EXPECT_EQ(state.Route, whole.Route);
     EXPECT_EQ(state.OutState, whole.OutState);
@@ -682,4 +721,31 @@ TEST_F(ReplyParserTest, Relays)
     EXPECT_EQ(state.Relay.size(), DeviceState::kRelayCount + 1);
     reply("PERIPH GPIO1 ON");
     EXPECT_EQ(state.ReplyRelay, u"0 ON"_s);
+}
+
+// ---- on the link ----
+
+TEST(ReplyParserOnTheLink, RepliesReachTheStateTheExchangeLineAndTheLog)
+{
+    test::LinkRig rig;
+    QTemporaryDir dir;
+    rig.link.parameters().ExchangeLogPath = dir.filePath(u"exchange.log"_s);
+    ReplyParser parser(rig.state, rig.link.parameters(), {});
+    parser.AttachTo(rig.link);
+    rig.link.OpenLink();
+    rig.link.setExchangeLine(u"GET SYS IR"_s);
+    rig.link.parameters().ProbeOutstanding = true;
+
+    rig.factory.serial().receive("SYS VERSION 1.0!\rSYS IR O");
+    rig.factory.serial().receive("N!\rSYS DEVNAME \xC7\xE0\xEB!\r");
+
+    EXPECT_EQ(rig.state.IrOn, 1);
+    EXPECT_EQ(rig.state.ReplyVersion, u"1.0"_s);
+    EXPECT_EQ(rig.state.ReplyDevName, u"Зал"_s);
+    EXPECT_FALSE(rig.link.parameters().ProbeOutstanding);
+    EXPECT_EQ(rig.link.exchangeLine(), u"GET SYS IR · SYS IR ON · SYS DEVNAME Зал"_s);
+    const QString log = QString::fromUtf8(test::readBytes(rig.link.parameters().ExchangeLogPath));
+    EXPECT_TRUE(log.contains(u" reply: SYS IR ON\r\n"_s)) << log.toStdString();
+    EXPECT_TRUE(log.contains(u" reply: SYS DEVNAME "_s)) << log.toStdString();
+    EXPECT_FALSE(log.contains(u"VERSION"_s)) << log.toStdString();
 }
