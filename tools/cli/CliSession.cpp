@@ -35,14 +35,12 @@ bool sameKey(const QString &a, const QString &b)
 
 CliSession::CliSession(QObject *parent)
     : QObject(parent)
-    , parser(state, replyContext())
+    , parser(state, link.parameters(), replyContext())
     , sequencer(state, link, sender, readContext())
 {
+    parser.AttachTo(link);
+    // The tap sees the text first and hands it on to the parser.
     link.setReplySink(&tap);
-    connect(
-        &parser, &ReplyParser::frameReceived, this, [this] { link.parameters().ProbeOutstanding = false; });
-    connect(&parser, &ReplyParser::replyEchoed, this,
-        [this](const QString &line) { link.AppendExchangeLog(u"reply: "_s + line); });
     pollTimer.setInterval(kPollIntervalMs);
     pollTimer.setTimerType(Qt::PreciseTimer);
     connect(&pollTimer, &QTimer::timeout, this, [this] {
