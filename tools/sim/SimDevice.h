@@ -1,0 +1,98 @@
+#pragma once
+
+// The simulated switcher: its state and the interpreter of the text commands
+// it receives. It builds every reply itself and knows nothing of the
+// application's command builders or reply parser. Replies are returned as
+// texts without the "!" + CR terminator; the links add it.
+
+#include "SimState.h"
+#include "config/DeviceModel.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace qk {
+
+struct SimDeviceOptions
+{
+    // Empty: the second piece of the model's signature (or the model name).
+    QString factoryName;
+    QString serial = QStringLiteral("SIM0000001");
+    int versionMajor = 2;
+    int versionMinor = 14;
+    QString deviceName;  // empty: the model name
+};
+
+class SimDevice
+{
+public:
+    explicit SimDevice(const DeviceModel &model, const SimDeviceOptions &options = {});
+
+    const DeviceModel &model() const { return m_model; }
+    const SimState &state() const { return m_state; }
+    SimState &state() { return m_state; }
+
+    // Back to the state of a device fresh from the factory (the network module keeps its settings).
+    void factoryReset();
+
+    // Executes one command (text before its "!"); returns its replies, none
+    // for commands the device does not answer.
+    QStringList handleCommand(const QString &command);
+
+    // Front-panel actions. Each returns the replies the device sends on its own.
+    QStringList panelRoute(int input, const QList<int> &outputs);
+    QStringList panelSignal(int input, int wireValue);
+    QStringList panelDisplay(int output, bool connected);
+    QStringList panelRecall(int scene);
+    QStringList panelSave(int scene);
+    QStringList panelRelay(int relay, bool closed);
+
+    // The 256-byte EDID of the display simulated on an output.
+    QByteArray displayEdid(int output) const;
+    int relayCount() const;
+
+    // Reply texts the interpreter also uses.
+    QString routeMatrixReply() const;
+    QString inStateReply() const;
+    QString outStateReply() const;
+    QString tvWallReply(int output) const;
+
+    // "OUT" and the output number: numbers 10..78 as one character of code
+    // 48 + number where `compact`, otherwise decimal; 0 gives just "OUT".
+    static QString outTag(int output, bool compact);
+
+private:
+    QStringList handleSys(bool set, const QStringList &words, const QString &command);
+    QStringList handleIn(bool set, int input, bool all, const QStringList &words, const QString &command);
+    QStringList handleOut(bool set, int output, bool all, const QStringList &words, const QString &command);
+    QStringList handleMv(bool set, int output, const QString &keyword, const QStringList &args,
+                         const QString &command);
+    QStringList handleWall(bool set, int output, const QString &keyword, const QStringList &args,
+                           const QString &command);
+    QStringList handlePeriph(bool set, const QStringList &words, const QString &command);
+
+    QStringList setRoute(int input, const QList<int> &outputs, bool all);
+    bool placeInWall(int output, const QList<int> &numbers);
+    void removeFromWall(int output);
+    SimScene captureScene() const;
+    void restoreScene(const SimScene &scene);
+    SimScene defaultScene(int n) const;
+    int mvGroupOf(int output) const;
+    bool optionAllowed(const OptionList &list, const QString &code) const;
+    QString optionDefault(const OptionList &list, const QString &fallback) const;
+    QString resolutionText(const QString &code) const;
+
+    QString outSignalReply(int o) const;
+    QString vkaReply(int o) const;
+    QString mvReply(int o, const QString &keyword) const;
+    QString bindPortReply() const;
+    QString ipReply() const;
+    QString lrAudioReply(int k) const;
+
+    DeviceModel m_model;
+    SimDeviceOptions m_options;
+    SimState m_state;
+};
+
+}  // namespace qk
