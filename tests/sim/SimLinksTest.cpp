@@ -60,7 +60,7 @@ TEST(SimLinks, TcpClientsGetRepliesAndFrontPanelChanges)
     a.write("GET SYS FACTORYDEVNAME!\r");
     EXPECT_EQ(readUntil(a, "!\r"), QByteArray("SYS FACTORYDEVNAME SIMT-16!\r"));
 
-    ASSERT_TRUE(waitFor([&] { return sim.findChildren<QObject *>().size() >= 0; }));
+    ASSERT_TRUE(waitFor([&] { return sim.tcpClientCount() == 2; }));
     const SimFrontPanel::Result result = sim.panel(QStringLiteral("route 2 5,6"));
     EXPECT_EQ(result.unsolicited, QStringList{QStringLiteral("IN2 VIDEO OUT5,6")});
     EXPECT_EQ(readUntil(a, "!\r"), QByteArray("IN2 VIDEO OUT5,6!\r"));

@@ -94,6 +94,11 @@ quint16 SimApp::tcpPort() const
     return m_tcp ? m_tcp->port() : 0;
 }
 
+int SimApp::tcpClientCount() const
+{
+    return m_tcp ? m_tcp->clientCount() : 0;
+}
+
 quint16 SimApp::udpPort() const
 {
     return m_udp ? m_udp->port() : 0;

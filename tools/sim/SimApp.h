@@ -33,6 +33,7 @@ public:
 
     SimDevice &device() { return m_device; }
     quint16 tcpPort() const;
+    int tcpClientCount() const;
     quint16 udpPort() const;
     quint16 configPort() const;
     quint16 controlPort() const;
