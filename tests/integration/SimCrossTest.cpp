@@ -302,14 +302,21 @@ struct CrossCase
     SimParserClient::Link link;
     SimFaultOptions faults = {};
     int attempts = 1;        // requests are repeated when replies may be lost
-    int timeoutMs = 3000;
+    int waitCount = 30;      // SendAndWait's count of 100 ms waits
 };
+
+void PrintTo(const CrossCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 void runCross(const CrossCase &c, SimParserClient *clientOut = nullptr)
 {
     SimOptions options;
     options.tcp = SimEndpoint{c.link == SimParserClient::Link::Tcp, QHostAddress(QHostAddress::LocalHost), 0};
-    options.udp = SimEndpoint{c.link == SimParserClient::Link::Udp, QHostAddress(QHostAddress::LocalHost), 0};
+    // The application binds the gateway's port on every address: the simulator sits on
+    // another loopback address so that replies reach the application.
+    options.udp = SimEndpoint{c.link == SimParserClient::Link::Udp, QHostAddress(u"127.0.0.2"_s), 0};
     options.pty = c.link == SimParserClient::Link::Pty;
     options.configUdp.enabled = false;
     options.readStdin = false;
@@ -318,10 +325,11 @@ void runCross(const CrossCase &c, SimParserClient *clientOut = nullptr)
     QString error;
     ASSERT_TRUE(sim.start(&error)) << error.toStdString();
     SimParserClient client(c.model);
-    ASSERT_TRUE(client.open(c.link, sim, &error)) << error.toStdString();
+    client.open(c.link, sim);
 
     for (const Request &r : changeScript(c.model))
-        ASSERT_TRUE(client.requestWithRetries(r.command, r.slot, c.attempts, c.timeoutMs)) << c.name << ": " << r.command.toStdString() << "\n" << client.received.toStdString();
+        ASSERT_TRUE(client.requestWithRetries(r.command, r.slot, c.attempts, c.waitCount)) << c.name << ": " << r.command.toStdString() << "\nlink: " << client.linkText().toStdString() << "\n"
+            << client.received.right(2000).toStdString();
 
     // Front-panel changes arrive on their own.
     const int I = c.model.inputs, O = c.model.outputs;
@@ -333,17 +341,16 @@ void runCross(const CrossCase &c, SimParserClient *clientOut = nullptr)
     })) << c.name;
 
     for (const Request &r : readScript(c.model))
-        ASSERT_TRUE(client.requestWithRetries(r.command, r.slot, c.attempts, c.timeoutMs)) << c.name << ": " << r.command.toStdString();
+        ASSERT_TRUE(client.requestWithRetries(r.command, r.slot, c.attempts, c.waitCount)) << c.name << ": " << r.command.toStdString();
     expectSameState(sim.device(), client.state);
     if (clientOut)
         clientOut->received = client.received;
 }
 
-}  // namespace
-
 TEST(SimCross, ParsedStateEqualsSimulatorStateOverEveryLink)
 {
     const CrossCase cases[] = {
+        {"9 outputs, udp", simTestModel(9, 9, 0), SimParserClient::Link::Udp},
         {"16 outputs, tcp", simTestModel(8, 16, 1), SimParserClient::Link::Tcp},
         {"9 outputs, udp", simTestModel(9, 9, 0), SimParserClient::Link::Udp},
         {"4 outputs, pty", simTestModel(4, 4, 2), SimParserClient::Link::Pty},
@@ -356,46 +363,56 @@ TEST(SimCross, ParsedStateEqualsSimulatorStateOverEveryLink)
 
 // Every fault mode of the simulator: the parser survives it and, with the
 // application's way of asking again, still ends with the device's state.
-TEST(SimCross, ParserSurvivesEveryFaultMode)
+SimFaultOptions faults(const std::function<void(SimFaultOptions &)> &change)
 {
-    auto faults = [](auto change) {
-        SimFaultOptions f;
-        f.seed = 11;
-        change(f);
-        return f;
-    };
-    const DeviceModel small = simTestModel(4, 8, 1);
-    const CrossCase cases[] = {
-        {"latency and jitter", small, SimParserClient::Link::Tcp, faults([](SimFaultOptions &f) { f.latencyMs = 2; f.jitterMs = 6; })},
-        {"garbage", small, SimParserClient::Link::Tcp, faults([](SimFaultOptions &f) { f.garbageRate = 0.5; })},
-        {"binary blocks", small, SimParserClient::Link::Tcp, faults([](SimFaultOptions &f) { f.binaryRate = 0.5; })},
-        {"split replies", small, SimParserClient::Link::Tcp, faults([](SimFaultOptions &f) { f.splitRate = 0.7; })},
-        {"echo", small, SimParserClient::Link::Udp, faults([](SimFaultOptions &f) { f.echo = true; })},
-        {"throttled serial line", small, SimParserClient::Link::Pty, faults([](SimFaultOptions &f) { f.baud = 115200; })},
-        {"dropped replies", small, SimParserClient::Link::Tcp, faults([](SimFaultOptions &f) { f.dropRate = 0.1; }), 20, 150},
-        {"connection closed every 25 commands", small, SimParserClient::Link::Tcp,
-         faults([](SimFaultOptions &f) { f.closeAfter = 25; }), 3, 1000},
-        {"everything at once", small, SimParserClient::Link::Tcp, faults([](SimFaultOptions &f) {
-             f.garbageRate = 0.3;
-             f.binaryRate = 0.3;
-             f.splitRate = 0.3;
-             f.echo = true;
-             f.jitterMs = 3;
-             f.dropRate = 0.05;
-         }), 20, 150},
-    };
-    for (const CrossCase &c : cases) {
-        SCOPED_TRACE(c.name);
-        SimParserClient seen(c.model);
-        runCross(c, &seen);
-        if (c.faults.binaryRate > 0) {
-            EXPECT_TRUE(seen.received.contains("{{"));
-        }
-        if (c.faults.echo) {
-            EXPECT_TRUE(seen.received.contains("GET SYS SIZE!\r"));
-        }
+    SimFaultOptions f;
+    f.seed = 11;
+    change(f);
+    return f;
+}
+
+const CrossCase kFaultCases[] = {
+    {"latency_and_jitter", simTestModel(4, 8, 1), SimParserClient::Link::Tcp,
+     faults([](SimFaultOptions &f) { f.latencyMs = 2; f.jitterMs = 6; })},
+    {"garbage", simTestModel(4, 8, 1), SimParserClient::Link::Tcp, faults([](SimFaultOptions &f) { f.garbageRate = 0.5; })},
+    {"binary_blocks", simTestModel(4, 8, 1), SimParserClient::Link::Tcp, faults([](SimFaultOptions &f) { f.binaryRate = 0.5; })},
+    {"split_replies", simTestModel(4, 8, 1), SimParserClient::Link::Tcp, faults([](SimFaultOptions &f) { f.splitRate = 0.7; })},
+    {"echo", simTestModel(4, 8, 1), SimParserClient::Link::Udp, faults([](SimFaultOptions &f) { f.echo = true; })},
+    {"throttled_serial_line", simTestModel(4, 8, 1), SimParserClient::Link::Pty, faults([](SimFaultOptions &f) { f.baud = 115200; })},
+    {"dropped_replies", simTestModel(4, 8, 1), SimParserClient::Link::Tcp, faults([](SimFaultOptions &f) { f.dropRate = 0.1; }), 20, 3},
+    {"connection_closed_every_25_commands", simTestModel(4, 8, 1), SimParserClient::Link::Tcp,
+     faults([](SimFaultOptions &f) { f.closeAfter = 25; }), 3, 10},
+    {"everything_at_once", simTestModel(4, 8, 1), SimParserClient::Link::Tcp, faults([](SimFaultOptions &f) {
+         f.garbageRate = 0.3;
+         f.binaryRate = 0.3;
+         f.splitRate = 0.3;
+         f.echo = true;
+         f.jitterMs = 3;
+         f.dropRate = 0.05;
+     }), 20, 3},
+};
+
+class SimCrossFaults : public ::testing::TestWithParam<CrossCase>
+{
+};
+
+}  // namespace
+
+TEST_P(SimCrossFaults, ParserSurvivesAndEndsWithTheDeviceState)
+{
+    const CrossCase &c = GetParam();
+    SimParserClient seen(c.model);
+    runCross(c, &seen);
+    if (c.faults.binaryRate > 0) {
+        EXPECT_TRUE(seen.received.contains(u"{{"_s));
+    }
+    if (c.faults.echo) {
+        EXPECT_TRUE(seen.received.contains(u"GET SYS SIZE!\r"_s));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, SimCrossFaults, ::testing::ValuesIn(kFaultCases),
+                         [](const ::testing::TestParamInfo<CrossCase> &info) { return std::string(info.param.name); });
 
 TEST(SimCross, WrongFactoryNameIsWhatTheApplicationSees)
 {
@@ -409,7 +426,7 @@ TEST(SimCross, WrongFactoryNameIsWhatTheApplicationSees)
     QString error;
     ASSERT_TRUE(sim.start(&error)) << error.toStdString();
     SimParserClient client(model);
-    ASSERT_TRUE(client.open(SimParserClient::Link::Tcp, sim, &error));
+    client.open(SimParserClient::Link::Tcp, sim);
     ASSERT_TRUE(client.request(u"GET SYS FACTORYDEVNAME"_s, &DeviceState::ReplyFactoryDevName));
     EXPECT_EQ(client.state.ReplyFactoryDevName, u"OTHER-BOX"_s);
     EXPECT_FALSE(model.signature.split(u',').mid(1).contains(client.state.ReplyFactoryDevName));

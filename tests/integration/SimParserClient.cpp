@@ -1,20 +1,24 @@
 #include "SimParserClient.h"
 
 #include "SimApp.h"
-#include "config/AnsiCodec.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QNetworkDatagram>
 
 namespace qk::test {
 
 SimParserClient::SimParserClient(const DeviceModel &model)
-    : parser(state, ReplyContext{[this]() -> const DeviceModel & { return m_model; },
-                                 []() -> const QList<VideoWall> * { return nullptr; }})
-    , m_model(model)
+    : m_model(model)
+    , m_link(m_transports, m_wait, m_serialPorts, m_messages)
+    , parser(state, m_link.parameters(),
+             ReplyContext{[this]() -> const DeviceModel & { return m_model; },
+                          []() -> const QList<VideoWall> * { return nullptr; }})
+    , m_sender(m_link, m_wait)
 {
     state.ResizeDeviceState(model.inputs, model.outputs, model.audiooutputs);
+    parser.AttachTo(m_link);
+    // Listen in on what arrives, then hand it on to the parser.
+    m_link.setReplySink(this);
 }
 
 bool SimParserClient::waitFor(const std::function<bool()> &ready, int ms)
@@ -25,84 +29,55 @@ bool SimParserClient::waitFor(const std::function<bool()> &ready, int ms)
     return ready();
 }
 
-void SimParserClient::take(const QByteArray &bytes)
+void SimParserClient::ParseReplies(const QString &text)
 {
-    received += bytes;
-    parser.ParseReplies(AnsiToString(bytes));
+    received += text;
+    parser.ParseReplies(text);
 }
 
-bool SimParserClient::open(Link link, SimApp &sim, QString *error)
+void SimParserClient::open(Link link, SimApp &sim)
 {
+    LinkParameters &p = m_link.parameters();
     switch (link) {
     case Link::Tcp:
-        m_tcp = std::make_unique<QTcpSocket>();
-        connect(m_tcp.get(), &QTcpSocket::readyRead, this, [this] { take(m_tcp->readAll()); });
-        m_tcpPort = sim.tcpPort();
-        m_tcp->connectToHost(QHostAddress::LocalHost, m_tcpPort);
-        if (!waitFor([this] { return m_tcp->state() == QAbstractSocket::ConnectedState; })) {
-            *error = m_tcp->errorString();
-            return false;
-        }
-        return true;
+        p.LinkKind = QStringLiteral("tcp");
+        p.HostAddress = QStringLiteral("127.0.0.1");
+        p.HostPort = sim.tcpPort();
+        break;
     case Link::Udp:
-        m_udp = std::make_unique<QUdpSocket>();
-        m_udpPort = sim.udpPort();
-        if (!m_udp->bind(QHostAddress::LocalHost, 0)) {
-            *error = m_udp->errorString();
-            return false;
-        }
-        connect(m_udp.get(), &QUdpSocket::readyRead, this, [this] {
-            while (m_udp->hasPendingDatagrams())
-                take(m_udp->receiveDatagram().data());
-        });
-        return true;
+        p.LinkKind = QStringLiteral("udp");
+        p.HostAddress = sim.udpAddress();
+        p.HostPort = sim.udpPort();
+        break;
     case Link::Pty:
-        m_serial = std::make_unique<QSerialPort>(sim.ptyPath());
-        connect(m_serial.get(), &QSerialPort::readyRead, this, [this] { take(m_serial->readAll()); });
-        if (!m_serial->open(QIODevice::ReadWrite)) {
-            *error = m_serial->errorString();
-            return false;
-        }
-        m_serial->setBaudRate(QSerialPort::Baud115200);
-        m_serial->setDataBits(QSerialPort::Data8);
-        m_serial->setParity(QSerialPort::NoParity);
-        m_serial->setStopBits(QSerialPort::OneStop);
-        m_serial->setFlowControl(QSerialPort::NoFlowControl);
-        return true;
+        m_serialPorts.setExplicitPaths({{1, sim.ptyPath()}});
+        p.LinkKind = QStringLiteral("com");
+        p.ComPort = 1;
+        p.ComBaud = QStringLiteral("115200");
+        break;
     }
-    return false;
+    p.LinkOpen = false;
 }
 
 void SimParserClient::send(const QString &command)
 {
-    const QByteArray bytes = StringToAnsi(command) + "!\r";
-    if (m_tcp)
-        m_tcp->write(bytes);
-    else if (m_udp)
-        m_udp->writeDatagram(bytes, QHostAddress::LocalHost, m_udpPort);
-    else if (m_serial)
-        m_serial->write(bytes);
+    m_sender.SendCommands(command, true);
 }
 
-bool SimParserClient::request(const QString &command, QString DeviceState::*slot, int ms)
+bool SimParserClient::request(const QString &command, QString DeviceState::*slot, int waitCount)
 {
-    if (m_tcp && m_tcp->state() != QAbstractSocket::ConnectedState) {
-        m_tcp->abort();
-        parser.ClearReceiveBuffer();
-        m_tcp->connectToHost(QHostAddress::LocalHost, m_tcpPort);
-        if (!waitFor([this] { return m_tcp->state() == QAbstractSocket::ConnectedState; }))
-            return false;
-        ++m_reconnects;
-    }
-    (state.*slot).clear();
-    send(command);
-    return waitFor([this, slot] { return !(state.*slot).isEmpty(); }, ms);
+    // As SendAndWait, but looking at the slot every few milliseconds instead of every 100 ms,
+    // so that a long script runs at the simulator's pace.
+    QString &reply = state.*slot;
+    reply.clear();
+    m_sender.SendCommands(command, true);
+    return waitFor([&reply] { return !reply.isEmpty(); }, std::max(1, waitCount - 1) * 100);
 }
 
-bool SimParserClient::requestWithRetries(const QString &command, QString DeviceState::*slot, int attempts, int ms)
+bool SimParserClient::requestWithRetries(const QString &command, QString DeviceState::*slot, int attempts, int waitCount)
 {
     for (int i = 0; i < attempts; ++i) {
-        if (request(command, slot, ms))
+        if (request(command, slot, waitCount))
             return true;
     }
     return false;

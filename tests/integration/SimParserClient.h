@@ -1,20 +1,23 @@
 #pragma once
 
-// The application's side of a conversation with the simulator for tests: the
-// device state and reply parser fed from a TCP, UDP or serial (pseudo-terminal)
-// link, and a request that waits for its reply slot like the application does.
+// The application's side of a conversation with the simulator for tests: its
+// link (serial, TCP or UDP transport), command sender and reply parser, set
+// up as the application sets them up for a selected device.
 
 #include "config/DeviceModel.h"
+#include "i18n/Messages.h"
+#include "link/CommandSender.h"
 #include "link/DeviceState.h"
+#include "link/Link.h"
 #include "link/ReplyParser.h"
+#include "link/ReplySink.h"
+#include "platform/QtTransportFactory.h"
+#include "platform/QtWaitService.h"
+#include "platform/SerialPortList.h"
 
 #include <QObject>
-#include <QSerialPort>
-#include <QTcpSocket>
-#include <QUdpSocket>
 
 #include <functional>
-#include <memory>
 
 namespace qk {
 class SimApp;
@@ -22,37 +25,41 @@ class SimApp;
 
 namespace qk::test {
 
-class SimParserClient : public QObject
+class SimParserClient : public QObject, private ReplySink
 {
 public:
     enum class Link { Tcp, Udp, Pty };
 
     explicit SimParserClient(const DeviceModel &model);
 
-    bool open(Link link, SimApp &sim, QString *error);
+    // Points the link at the simulator; it opens with the first command.
+    void open(Link link, SimApp &sim);
     void send(const QString &command);
-    // Empties the slot, sends the command and waits until the parser fills the slot.
-    // A closed TCP connection is opened again first, as the application does.
-    bool request(const QString &command, QString DeviceState::*slot, int ms = 3000);
+    // Empties the slot, sends the command and waits up to (waitCount - 1) x 100 ms for the slot.
+    bool request(const QString &command, QString DeviceState::*slot, int waitCount = 30);
     // request() repeated until an answer comes (for links that lose replies).
-    bool requestWithRetries(const QString &command, QString DeviceState::*slot, int attempts, int ms);
-    int reconnects() const { return m_reconnects; }
+    bool requestWithRetries(const QString &command, QString DeviceState::*slot, int attempts, int waitCount);
     static bool waitFor(const std::function<bool()> &ready, int ms = 3000);
 
-    DeviceState state;
-    ReplyParser parser;
-    QByteArray received;  // everything that came in, for failure messages
+    QString linkText() const { return m_link.exchangeLine(); }
 
 private:
-    void take(const QByteArray &bytes);
+    void ParseReplies(const QString &text) override;
 
     DeviceModel m_model;
-    std::unique_ptr<QTcpSocket> m_tcp;
-    std::unique_ptr<QUdpSocket> m_udp;
-    std::unique_ptr<QSerialPort> m_serial;
-    quint16 m_udpPort = 0;
-    quint16 m_tcpPort = 0;
-    int m_reconnects = 0;
+    QtTransportFactory m_transports;
+    QtWaitService m_wait;
+    SerialPortList m_serialPorts;
+    Messages m_messages;
+    qk::Link m_link;
+
+public:
+    DeviceState state;
+    ReplyParser parser;
+    QString received;  // everything that came in, for failure messages
+
+private:
+    CommandSender m_sender;
 };
 
 }  // namespace qk::test

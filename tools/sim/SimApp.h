@@ -35,6 +35,7 @@ public:
     quint16 tcpPort() const;
     int tcpClientCount() const;
     quint16 udpPort() const;
+    QString udpAddress() const { return m_options.udp.address.toString(); }
     quint16 configPort() const;
     quint16 controlPort() const;
     QString ptyPath() const;
