@@ -6,6 +6,8 @@
 #include "SimParserClient.h"
 #include "config/OptionList.h"
 #include "../sim/SimTestModel.h"
+#include "SimCatalogue.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -413,6 +415,23 @@ TEST_P(SimCrossFaults, ParserSurvivesAndEndsWithTheDeviceState)
 
 INSTANTIATE_TEST_SUITE_P(Modes, SimCrossFaults, ::testing::ValuesIn(kFaultCases),
                          [](const ::testing::TestParamInfo<CrossCase> &info) { return std::string(info.param.name); });
+
+// Every model of the shipped catalogue, the links taken in turn.
+TEST(SimCross, EveryShippedModel)
+{
+    const QString catalogue = shippedDataPath(u"Quillon_Kestrelix_Devices.ini"_s);
+    QString error;
+    const QStringList names = SimModelNames(catalogue, &error);
+    ASSERT_FALSE(names.isEmpty()) << error.toStdString();
+    const SimParserClient::Link links[] = {SimParserClient::Link::Tcp, SimParserClient::Link::Udp, SimParserClient::Link::Pty};
+    for (int i = 0; i < names.size(); ++i) {
+        DeviceModel model;
+        ASSERT_TRUE(LoadSimModel(catalogue, names.at(i), &model, &error)) << error.toStdString();
+        const std::string name = names.at(i).toStdString();
+        SCOPED_TRACE(name);
+        runCross(CrossCase{name.c_str(), model, links[i % 3]});
+    }
+}
 
 TEST(SimCross, WrongFactoryNameIsWhatTheApplicationSees)
 {
