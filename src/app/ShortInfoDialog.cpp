@@ -22,7 +22,9 @@ ShortInfoDialog::ShortInfoDialog(const QString &text, QWidget *parent) : QDialog
     m_text->setObjectName(u"txt"_s);
     m_text->setGeometry(TwipsRect(300, 240, 4440, 2835));
     m_text->setReadOnly(true);
-    m_text->setPlainText(text);
+    QString shown = text;
+    shown.replace(u"\r\n"_s, u"\n"_s);
+    m_text->setPlainText(shown);
     m_text->viewport()->installEventFilter(this);
 
     m_ok = new QPushButton(u"Понятно"_s, this);

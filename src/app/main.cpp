@@ -1,12 +1,25 @@
+// quillon-kestrelix: controls a Quillon matrix switcher.
+
 #include <QApplication>
-#include <QLabel>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "Version.h"
+#include "app/AppRunner.h"
 #include "app/CommandLine.h"
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+bool haveDisplay()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+           || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -28,11 +41,18 @@ int main(int argc, char **argv)
                     qk::kVersionMinor, qk::kVersionRevision);
         return 0;
     }
+    // Writing the template and taking a screenshot show nothing on a screen: without a
+    // display they run on the offscreen platform.
+    if ((commandLine.writeLanguageTemplate || !commandLine.screenshotPath.isEmpty()) && !haveDisplay())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QApplication app(argc, argv);
-    QLabel label(qk::MainWindowTitle(commandLine));
-    label.setObjectName(u"frmMAIN_MDI"_s);
-    label.resize(400, 200);
-    label.show();
-    return app.exec();
+    QApplication::setApplicationName(u"quillon-kestrelix"_s);
+    QApplication::setApplicationVersion(
+        u"%1.%2.%3"_s.arg(qk::kVersionMajor).arg(qk::kVersionMinor).arg(qk::kVersionRevision));
+
+    qk::AppRunner runner(commandLine);
+    if (commandLine.writeLanguageTemplate)
+        return runner.writeLanguageTemplate();
+    return runner.run();
 }

@@ -1,5 +1,9 @@
 #include "app/AboutDialog.h"
+#include "app/ShortDeviceText.h"
 #include "app/ShortInfoDialog.h"
+#include "config/DeviceModel.h"
+#include "config/DeviceRecord.h"
+#include "link/DeviceState.h"
 #include "i18n/Messages.h"
 #include "support/FakeShellService.h"
 #include "support/TestFiles.h"
@@ -88,6 +92,41 @@ TEST(AboutBox, ShippedLicencesExist)
 {
     EXPECT_TRUE(test::readBytes(test::shippedDataPath(u"EULA.txt"_s)).contains("MIT License"));
     EXPECT_TRUE(test::readBytes(test::shippedDataPath(u"EULA_RU.txt"_s)).contains("MIT"));
+}
+
+TEST(ShortInfo, SumsUpTheDevice)
+{
+    Messages messages;
+    DeviceRecord record;
+    record.Name = u"Зал 2"_s;
+    record.IP = u"10.0.0.5"_s;
+    record.LastCONN = u"tcp 10.0.0.5 23"_s;
+    DeviceModel model;
+    model.brand = u"Quillon"_s;
+    model.model = u"QK-HM1616A"_s;
+    model.inputs = 16;
+    model.outputs = 16;
+    model.description = u"<!--RU-->Матрица<!--EN-->Matrix"_s;
+    DeviceState state;
+    state.ResizeDeviceState(16, 16, 0);
+    state.Walls[1].id = 1;
+    state.Walls[3].id = 0;
+    for (int o = 1; o <= 4; ++o)
+        state.MvEnable[o] = u"ON"_s;
+    for (int o = 9; o <= 12; ++o)
+        state.MvEnable[o] = u"ON"_s;
+
+    const QStringList lines = ShortDeviceText(record, model, state, messages, u"EN"_s).split(u"\r\n"_s);
+    EXPECT_EQ(lines, (QStringList{u"Условное имя: Зал 2"_s, u"Внутреннее имя: "_s, u"Модель: Quillon QK-HM1616A"_s,
+                                  u"IP-адрес: 10.0.0.5"_s, u"Тип связи: tcp 10.0.0.5 23"_s, u"Версия: "_s,
+                                  u"Входов 16, Выходов 16"_s, u"Видеостена: Включено 2"_s,
+                                  u"Мультивьюер: Включено 2"_s, QString(), u"Matrix"_s}));
+
+    DeviceState bare;
+    const QStringList off = ShortDeviceText(record, model, bare, messages, u"RU"_s).split(u"\r\n"_s);
+    EXPECT_EQ(off.at(7), u"Видеостена: [не включена]"_s);
+    EXPECT_EQ(off.at(8), u"Мультивьюер: [не включён]"_s);
+    EXPECT_EQ(off.at(10), u"Матрица"_s);
 }
 
 TEST(ShortInfo, CountsDownFromTwentyAndRestartsOnAClickOnTheText)

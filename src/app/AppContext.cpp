@@ -1,0 +1,134 @@
+#include "app/AppContext.h"
+
+#include "config/AppFolders.h"
+#include "config/Lists.h"
+#include "config/SettingsFile.h"
+#include "platform/SerialPortList.h"
+
+using namespace Qt::StringLiterals;
+
+namespace qk {
+
+namespace {
+
+// The exchange line keeps the tail of what it showed before each echoed reply.
+constexpr int kEchoKeep = 100;
+
+}  // namespace
+
+AppContext::AppContext(const CommandLine &line, const AppServices &platform, const QString &appFolder,
+                       QObject *parent)
+    : QObject(parent),
+      commandLine(line),
+      AdminMode(line.AdminMode),
+      ServiceMode(line.ServiceMode),
+      WindowTitle(MainWindowTitle(line)),
+      applicationFolder(appFolder),
+      settingsPath(SettingsPath(line.SettingsFileName)),
+      services(platform),
+      registry(catalogue, messages),
+      crosspointContext(settings, catalogue, registry, AdminMode),
+      link(platform.transports, platform.wait, platform.serialPorts, messages),
+      parser(state, ReplyContext{[this]() -> const DeviceModel & { return selectedModel(); },
+                                 [this]() -> const QList<VideoWall> * {
+                                     const DeviceRecord *record = registry.selectedRecord();
+                                     return record ? &record->VideoWalls : nullptr;
+                                 }}),
+      sender(link, platform.wait),
+      commands(sender, state),
+      sequencer(state, link, sender,
+                StateReadContext{
+                    [this] { return settings.PollConnection != 0; },
+                    [this] { return deviceSelected(); },
+                    [this](const QString &factoryName) {
+                        const int model = FindModel(catalogue, {}, factoryName);
+                        return model != 0 && model == registry.SelectedModel;
+                    },
+                    [this](const QString &internalName) {
+                        if (DeviceRecord *record = registry.selectedRecord())
+                            record->InternalName = internalName;
+                    },
+                    [this] { return AdminMode != 0; },
+                    [this] { return settings.USERShowAudio != 0; },
+                })
+{
+    registry.setSettingsPath(settingsPath);
+    link.parameters().ExchangeLogPath = commandLine.ExchangeLogPath;
+    link.setReplySink(this);
+    // Any frame is a sign of life of the device.
+    connect(&parser, &ReplyParser::frameReceived, this, [this] { link.parameters().ProbeOutstanding = false; });
+    connect(&parser, &ReplyParser::replyEchoed, this, &AppContext::echoReply);
+}
+
+AppContext::~AppContext()
+{
+    link.setReplySink(nullptr);
+}
+
+void AppContext::loadConfiguration()
+{
+    language.ListLanguages(applicationFolder);
+    LoadSettings(settings, settingsPath, language.LanguageCodes, catalogue,
+                 applicationFolder + u'/' + CatalogueFileName(), registry, *this);
+    services.serialPorts.setExplicitPaths(settings.ComPortPaths);
+}
+
+void AppContext::applyLanguage()
+{
+    language.ApplyLanguage(messages, settings.Tongue, commandLine.LanguageOverride, applicationFolder);
+}
+
+bool AppContext::saveSettings()
+{
+    return SaveSettings(settings, registry.DeviceHistory, settingsPath);
+}
+
+void AppContext::selectDevice(int index)
+{
+    registry.SelectDevice(index, *this);
+}
+
+bool AppContext::saveSelectedDevice()
+{
+    return registry.SaveSelectedDevice(state.Walls);
+}
+
+void AppContext::SelectLinkParameters(const QString &connectionString)
+{
+    LinkSelection selection;
+    if (const DeviceRecord *record = registry.selectedRecord()) {
+        const DeviceModel &model = selectedModel();
+        selection.deviceSelected = true;
+        selection.storedConnection = record->LastCONN;
+        selection.defaultComBaud = model.combauds.value(0);
+        selection.defaultIpParameters = model.defaultipparameters;
+    }
+    link.SelectLinkParameters(connectionString, selection, state);
+}
+
+void AppContext::ResizeDeviceState(int inputs, int outputs, int audioOutputs)
+{
+    state.ResizeDeviceState(inputs, outputs, audioOutputs);
+}
+
+void AppContext::ResetDeviceState()
+{
+    state.ResizeDeviceState(8, 8, 0);
+    state.VideoWallCount = 4;
+    state.Walls = MakeList1<VideoWall>(state.VideoWallCount);
+    state.ShownInputCount = 4;
+    state.ShownOutputCount = 4;
+}
+
+void AppContext::ParseReplies(const QString &text)
+{
+    parser.ParseReplies(text);
+}
+
+void AppContext::echoReply(const QString &line)
+{
+    link.setExchangeLine(link.exchangeLine().right(kEchoKeep) + u" · "_s + line);
+    link.AppendExchangeLog(u"reply: "_s + line);
+}
+
+}  // namespace qk

@@ -1,0 +1,128 @@
+#include "app/AppRunner.h"
+
+#include "app/AppContext.h"
+#include "app/AppForms.h"
+#include "app/MainWindow.h"
+#include "app/SignalWatcher.h"
+#include "config/AppFolders.h"
+#include "platform/QtTransportFactory.h"
+#include "platform/QtWaitService.h"
+#include "platform/SerialPortList.h"
+#include "platform/ui/QtDialogService.h"
+#include "platform/ui/QtShellService.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPixmap>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace qk {
+
+namespace {
+
+void printLine(FILE *stream, const QString &text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fputc('\n', stream);
+    std::fflush(stream);
+}
+
+}  // namespace
+
+struct AppRunner::Services
+{
+    QtTransportFactory transports;
+    QtWaitService wait;
+    SerialPortList serialPorts;
+    QtDialogService dialogs;
+    QtShellService shell;
+};
+
+AppRunner::AppRunner(const CommandLine &commandLine, QObject *parent)
+    : QObject(parent), m_commandLine(commandLine), m_services(std::make_unique<Services>())
+{
+    Services &s = *m_services;
+    m_context = std::make_unique<AppContext>(
+        m_commandLine, AppServices{s.transports, s.wait, s.serialPorts, s.dialogs, s.shell}, ApplicationFolder());
+    RegisterAppForms(*m_context);
+}
+
+AppRunner::~AppRunner()
+{
+    // The window refers to the context; it goes first.
+    m_window.reset();
+}
+
+int AppRunner::run()
+{
+    m_window = std::make_unique<MainWindow>(*m_context);
+    m_services->dialogs.setParentWidget(m_window.get());
+
+    auto *crosspoint = new QWidget;
+    crosspoint->setObjectName(u"frmCROSSPOINT"_s);
+    m_window->setCrosspoint(crosspoint);
+
+    // SIGTERM, SIGINT and the end of the desktop session close the window as the user
+    // would, so its rectangle and the settings are saved.
+    m_signals = std::make_unique<SignalWatcher>();
+    connect(m_signals.get(), &SignalWatcher::terminationRequested, m_window.get(), &QWidget::close);
+    connect(qApp, &QGuiApplication::commitDataRequest, m_window.get(), [this] { m_window->close(); });
+    connect(qApp, &QCoreApplication::aboutToQuit, m_window.get(), [this] { m_window->unload(); });
+
+    m_window->load();
+
+    if (!m_commandLine.screenshotPath.isEmpty()) {
+        m_screenshotTimer.setSingleShot(true);
+        connect(&m_screenshotTimer, &QTimer::timeout, this, &AppRunner::takeScreenshot);
+        m_screenshotTimer.start(kScreenshotTimeoutMs);
+        connect(m_window.get(), &MainWindow::fullReadCompleted, this,
+                [this] { m_screenshotTimer.start(kScreenshotSettleMs); });
+    }
+
+    m_window->show();
+    const int code = QApplication::exec();
+    m_window->unload();
+    return m_exitCode != 0 ? m_exitCode : code;
+}
+
+void AppRunner::takeScreenshot()
+{
+    if (m_screenshotTaken)
+        return;
+    m_screenshotTaken = true;
+    const QString path = m_commandLine.screenshotPath;
+    const QPixmap picture = m_window->grab();
+    if (picture.save(path, "PNG")) {
+        printLine(stdout, u"Screenshot saved to %1"_s.arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
+    } else {
+        printLine(stderr, u"quillon-kestrelix: cannot write the screenshot %1"_s.arg(path));
+        m_exitCode = 1;
+    }
+    m_window->close();
+}
+
+int AppRunner::writeLanguageTemplate()
+{
+    LanguageTemplateResult result = WriteLanguageTemplate(m_context->applicationFolder, m_context->forms);
+    if (!result.ok) {
+        const QString first = result.path;
+        result = WriteLanguageTemplate(QDir::currentPath(), m_context->forms);
+        if (result.ok)
+            printLine(stdout, u"The program's folder is not writable (%1); the language template was written "
+                              u"to the current folder: %2"_s.arg(first, result.path));
+    } else {
+        printLine(stdout, u"Language template written to %1"_s.arg(result.path));
+    }
+    if (!result.ok) {
+        printLine(stderr, u"quillon-kestrelix: cannot write the language template %1: %2"_s.arg(result.path,
+                                                                                               result.error));
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace qk

@@ -1,0 +1,56 @@
+#pragma once
+
+// Runs the application: the Qt platform services, the context, the main window
+// with the crosspoint, the termination signals and the --screenshot mode.
+
+#include "app/CommandLine.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <memory>
+
+namespace qk {
+
+class AppContext;
+class MainWindow;
+class SignalWatcher;
+
+class AppRunner : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Longest wait for the first full read before a screenshot is taken anyway.
+    static constexpr int kScreenshotTimeoutMs = 10000;
+    // Time for the crosspoint to draw the state just read.
+    static constexpr int kScreenshotSettleMs = 600;
+
+    explicit AppRunner(const CommandLine &commandLine, QObject *parent = nullptr);
+    ~AppRunner() override;
+
+    // Starts up, shows the main window and runs the event loop; returns the exit code.
+    int run();
+    // Writes the language template beside the program, or into the current folder when
+    // that is not writable; reports where on standard output. Returns the exit code.
+    int writeLanguageTemplate();
+
+    AppContext &context() { return *m_context; }
+    MainWindow *mainWindow() const { return m_window.get(); }
+
+private:
+    struct Services;
+
+    void takeScreenshot();
+
+    CommandLine m_commandLine;
+    std::unique_ptr<Services> m_services;
+    std::unique_ptr<AppContext> m_context;
+    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<SignalWatcher> m_signals;
+    QTimer m_screenshotTimer;
+    bool m_screenshotTaken = false;
+    int m_exitCode = 0;
+};
+
+}  // namespace qk

@@ -1,0 +1,174 @@
+#include "app/ButtonBar.h"
+
+#include "app/Twips.h"
+#include "i18n/ui/FormControls.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace qk {
+
+namespace {
+
+const QColor kBarColour(218, 222, 232);
+
+const char16_t *const kLedBaseNames[kLedColourCount] = {u"picLEDBlueBase",  u"picLEDOffBase", u"picLEDGrayBase",
+                                                        u"picLEDGreenBase", u"picLEDRedBase", u"picLEDYellowBase"};
+
+QWidget *group(QWidget *parent, const QString &name)
+{
+    auto *w = new QWidget(parent);
+    w->setObjectName(name);
+    // Groups cover what lies below them when a narrow window makes them overlap.
+    w->setAutoFillBackground(true);
+    return w;
+}
+
+QToolButton *pictureButton(QWidget *parent, const QString &name, const QRect &rect, const QString &tooltip)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setGeometry(rect);
+    b->setToolTip(tooltip);
+    b->setAutoRaise(true);
+    b->setIconSize(rect.size() - QSize(4, 4));
+    return b;
+}
+
+}  // namespace
+
+ButtonBar::ButtonBar(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(u"frameBUTTONS"_s);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, kBarColour);
+    setPalette(pal);
+    setFixedHeight(TwipsToPixels(kHeightTwips));
+
+    // Link area.
+    m_frameComm = group(this, u"FrameCOMM"_s);
+    m_frameComm->setGeometry(TwipsRect(120, 0, 4215, 555));
+    m_pictComm = new QLabel(m_frameComm);
+    m_pictComm->setObjectName(u"pictCOMM"_s);
+    m_pictComm->setGeometry(TwipsRect(60, 240, 195, 195));
+    SetControlKind(m_pictComm, ControlKind::Image);
+    m_txtComm = new QLabel(m_frameComm);
+    m_txtComm->setObjectName(u"txtCOMM"_s);
+    m_txtComm->setGeometry(TwipsRect(360, 220, 3615, 255));
+
+    m_labX = new QLineEdit(this);
+    m_labX->setObjectName(u"labX"_s);
+    m_labX->setGeometry(TwipsRect(120, 600, 8415, 250));
+    m_labX->setReadOnly(true);
+    m_labX->setFrame(false);
+    m_labX->setFocusPolicy(Qt::ClickFocus);
+    QFont small(u"Arial"_s);
+    small.setPointSize(6);
+    m_labX->setFont(small);
+    QPalette linePal = m_labX->palette();
+    linePal.setColor(QPalette::Base, kBarColour);
+    m_labX->setPalette(linePal);
+
+    // Presets.
+    m_framePresets = group(this, u"FramePRESETS"_s);
+    m_framePresets->setGeometry(TwipsRect(0, 140, 3495, 435));
+    m_labPresets = new QLabel(u"Пресет:"_s, m_framePresets);
+    m_labPresets->setObjectName(u"labPRESETS"_s);
+    m_labPresets->setGeometry(TwipsRect(0, 60, 1320, 315));
+    m_labPresets->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_labPresets->setToolTip(u"Вызов предварительно настроенной раскладки и коммутации входов на окна"_s);
+    m_lstPresets = new QComboBox(m_framePresets);
+    m_lstPresets->setObjectName(u"lstPRESETS"_s);
+    m_lstPresets->setEditable(false);
+    m_lstPresets->setGeometry(TwipsRect(1380, 60, 1635, 315));
+    // The drop-down part is wider than the box, so long preset names stay readable.
+    m_lstPresets->view()->setMinimumWidth(200);
+    m_cmdPresets = pictureButton(m_framePresets, u"cmdPRESETS"_s, TwipsRect(3120, 60, 285, 285),
+                                 u"Редактирование пресетов"_s);
+    m_cmdPresets->installEventFilter(this);
+
+    // Options.
+    m_frameOptions = group(this, u"frameOPTIONS"_s);
+    m_frameOptions->setGeometry(TwipsRect(0, 120, 1155, 480));
+    m_cmdSettings = pictureButton(m_frameOptions, u"cmdSETTINGS"_s, TwipsRect(0, 0, 450, 450),
+                                  u"Настройки прибора и программы"_s);
+    m_cmdAbout = pictureButton(m_frameOptions, u"cmdABOUT"_s, TwipsRect(660, 105, 315, 315), u"О программе"_s);
+    m_cmdAbout->installEventFilter(this);
+
+    // The six LED pictures the indicator copies from, and the diagnostic label; all hidden.
+    for (int i = 0; i < kLedColourCount; ++i) {
+        auto *base = new QLabel(this);
+        base->setObjectName(QString::fromUtf16(kLedBaseNames[i]));
+        base->setGeometry(TwipsRect(0, 0, 195, 195));
+        base->hide();
+        m_ledBases[i] = base;
+    }
+    m_lab2 = new QLabel(this);
+    m_lab2->setObjectName(u"lab2"_s);
+    m_lab2->hide();
+
+    drawPictures();
+    showLink(LedColour::Off, {});
+    arrangeGroups();
+}
+
+void ButtonBar::drawPictures()
+{
+    const qreal dpr = devicePixelRatioF();
+    const int ledSize = TwipsToPixels(195);
+    for (int i = 0; i < kLedColourCount; ++i)
+        m_ledBases[i]->setPixmap(LedPixmap(static_cast<LedColour>(i), ledSize, dpr));
+    m_cmdSettings->setIcon(QIcon(SettingsButtonPixmap(m_cmdSettings->iconSize().width(), dpr)));
+    m_cmdAbout->setIcon(QIcon(AboutButtonPixmap(m_cmdAbout->iconSize().width(), dpr)));
+    m_cmdPresets->setIcon(QIcon(PresetsButtonPixmap(m_cmdPresets->iconSize().width(), dpr)));
+    m_pictComm->setPixmap(ledBase(m_led)->pixmap());
+}
+
+QLabel *ButtonBar::ledBase(LedColour colour) const
+{
+    return m_ledBases[static_cast<int>(colour)];
+}
+
+void ButtonBar::showLink(LedColour led, const QString &text)
+{
+    m_led = led;
+    m_pictComm->setPixmap(ledBase(led)->pixmap());
+    m_txtComm->setText(text);
+    m_pictComm->setToolTip(text);
+}
+
+void ButtonBar::setExchangeLineShown(bool shown)
+{
+    m_labX->setVisible(shown);
+    setFixedHeight(TwipsToPixels(shown ? kHeightTwips : kHeightTwips - kExchangeLineTwips));
+}
+
+void ButtonBar::arrangeGroups()
+{
+    m_frameOptions->move(width() - m_frameOptions->width(), m_frameOptions->y());
+    m_framePresets->move(m_frameOptions->x() - m_framePresets->width(), m_framePresets->y());
+}
+
+bool ButtonBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        if (watched == m_cmdAbout && m_cmdAbout->isEnabled()) {
+            emit aboutRequested();
+            return true;
+        }
+        if (watched == m_cmdPresets && m_cmdPresets->isEnabled()) {
+            emit presetsEditRequested();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace qk

@@ -1,0 +1,472 @@
+#include "app/MainWindow.h"
+
+#include "app/AboutDialog.h"
+#include "app/AppContext.h"
+#include "app/ButtonBar.h"
+#include "app/PresetEntries.h"
+#include "app/ShortDeviceText.h"
+#include "app/ShortInfoDialog.h"
+#include "app/Twips.h"
+#include "config/ListPresentation.h"
+#include "config/TextHelpers.h"
+#include "config/WindowPlacement.h"
+#include "i18n/ui/ApplyLanguageToForm.h"
+#include "i18n/ui/FormControls.h"
+#include "platform/DialogService.h"
+#include "platform/ShellService.h"
+#include "platform/WaitService.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace qk {
+
+namespace {
+
+const QColor kClientColour(202, 206, 216);
+// The crosspoint leaves this much of the client area free on the right and at the bottom.
+constexpr int kClientMarginTwips = 300;
+
+QAction *menuItem(QMenu *menu, const QString &name, const QString &caption)
+{
+    QAction *action = menu->addAction(caption);
+    action->setObjectName(name);
+    return action;
+}
+
+QAction *separator(QMenu *menu, const QString &name)
+{
+    QAction *action = menu->addSeparator();
+    action->setObjectName(name);
+    return action;
+}
+
+LedColour ledColour(LinkLed led)
+{
+    switch (led) {
+    case LinkLed::Blue:
+        return LedColour::Blue;
+    case LinkLed::Off:
+        return LedColour::Off;
+    case LinkLed::Grey:
+        return LedColour::Grey;
+    case LinkLed::Green:
+        return LedColour::Green;
+    case LinkLed::Red:
+        return LedColour::Red;
+    case LinkLed::Yellow:
+        return LedColour::Yellow;
+    }
+    return LedColour::Off;
+}
+
+WindowRect virtualScreenTwips()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return {0, 0, PixelsToTwips(1920), PixelsToTwips(1080)};
+    const QRect r = screen->virtualGeometry();
+    return {PixelsToTwips(r.x()), PixelsToTwips(r.y()), PixelsToTwips(r.width()), PixelsToTwips(r.height())};
+}
+
+}  // namespace
+
+MainWindow::MainWindow(AppContext &app, QWidget *parent) : QMainWindow(parent), m_app(app)
+{
+    setObjectName(u"frmMAIN_MDI"_s);
+    // The caption is made at run time (device name and title), so language files do not set it.
+    SetControlTag(this, u"empty"_s);
+    setWindowTitle(m_app.WindowTitle);
+    setMinimumSize(TwipsSize(kMinWidthTwips, kMinHeightTwips));
+
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_client = new QScrollArea(central);
+    m_client->setWidgetResizable(false);
+    m_client->setFrameShape(QFrame::NoFrame);
+    m_client->setBackgroundRole(QPalette::Window);
+    QPalette clientPalette = m_client->palette();
+    clientPalette.setColor(QPalette::Window, kClientColour);
+    m_client->setPalette(clientPalette);
+    m_client->setAutoFillBackground(true);
+    layout->addWidget(m_client, 1);
+    m_bar = new ButtonBar(central);
+    layout->addWidget(m_bar);
+    setCentralWidget(central);
+
+    buildMenus();
+
+    // F1..F12 recall presets wherever the focus is in this window. A shortcut fires
+    // only for the bare key, so Shift, Ctrl or Alt held never recalls.
+    for (int i = 0; i < 12; ++i) {
+        auto *key = new QAction(this);
+        key->setShortcut(QKeySequence(Qt::Key_F1 + i));
+        key->setShortcutContext(Qt::WindowShortcut);
+        connect(key, &QAction::triggered, this, [this, i] { PresetShortcut(Qt::Key_F1 + i, Qt::NoModifier); });
+        addAction(key);
+    }
+
+    QComboBox *presets = m_bar->presetList();
+    connect(presets, &QComboBox::activated, this, &MainWindow::presetChosen);
+    connect(m_bar, &ButtonBar::aboutRequested, this, &MainWindow::showAbout);
+    // The settings dialog and the preset dialog are not part of this version.
+    m_bar->settingsButton()->setEnabled(false);
+    m_bar->presetsButton()->setEnabled(false);
+
+    m_pollTimer.setObjectName(u"Timer_POLL"_s);
+    m_pollTimer.setInterval(kPollInterval);
+    connect(&m_pollTimer, &QTimer::timeout, this, &MainWindow::pollTick);
+    m_repaintTimer.setObjectName(u"timerREPAINT"_s);
+    m_repaintTimer.setInterval(kRepaintInterval);
+    connect(&m_repaintTimer, &QTimer::timeout, this, &MainWindow::repaintTick);
+
+    connect(&m_app.link, &Link::indicationChanged, this, &MainWindow::showLinkIndication);
+    connect(&m_app.link, &Link::exchangeLineChanged, m_bar->exchangeLine(), &QLineEdit::setText);
+    connect(&m_app.sequencer, &StateReadSequencer::lab2Changed, m_bar->diagnosticLabel(),
+            [this](int value) { m_bar->diagnosticLabel()->setText(QString::number(value)); });
+    connect(&m_app.sequencer, &StateReadSequencer::fullReadCompleted, this, &MainWindow::fullReadCompleted);
+    showLinkIndication();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildMenus()
+{
+    QMenuBar *bar = menuBar();
+    m_fileMenu = bar->addMenu(u"&1 Файл"_s);
+    m_fileMenu->setObjectName(u"mnuFILE"_s);
+    m_search = menuItem(m_fileMenu, u"mnuSEARCH"_s, u"&1 Поиск приборов"_s);
+    m_search->setEnabled(false);  // the device search is not part of this version
+    m_lastMenu = m_fileMenu->addMenu(u"&2 История работы с приборами"_s);
+    m_lastMenu->setObjectName(u"mnuLAST"_s);
+    for (int i = 0; i < kHistoryEntries; ++i) {
+        QAction *entry = menuItem(m_lastMenu, u"mnuLASTN"_s, {});
+        SetControlIndex(entry, i);
+        entry->setCheckable(true);
+        connect(entry, &QAction::triggered, this, [this, i] { historyChosen(i); });
+        m_history.append(entry);
+    }
+    m_sp1 = separator(m_fileMenu, u"mnuSP1"_s);
+    m_clearHistory = menuItem(m_fileMenu, u"mnuLASTN_CLEAR"_s, u"Очистить историю"_s);
+    connect(m_clearHistory, &QAction::triggered, this, &MainWindow::clearHistory);
+    m_changeNames = menuItem(m_fileMenu, u"mnuCHANGE_NAMES"_s, u"Изменить условные имена"_s);
+    m_changeNames->setEnabled(false);  // the names editor is not part of this version
+    m_short = menuItem(m_fileMenu, u"mnuSHORT"_s, u"Седения о приборе"_s);
+    connect(m_short, &QAction::triggered, this, &MainWindow::showShortInfo);
+    m_settings = menuItem(m_fileMenu, u"mnuSETTINGS"_s, u"Настройки..."_s);
+    m_settings->setEnabled(false);  // the settings dialog is not part of this version
+    m_sp2 = separator(m_fileMenu, u"mnuSP2"_s);
+    m_exit = menuItem(m_fileMenu, u"mnuEXIT"_s, u"Выход"_s);
+    connect(m_exit, &QAction::triggered, this, &QWidget::close);
+
+    m_helpMenu = bar->addMenu(u"&2 Помощь"_s);
+    m_helpMenu->setObjectName(u"mnuHELP"_s);
+    m_about = menuItem(m_helpMenu, u"mnuABOUT"_s, u"О программе"_s);
+    connect(m_about, &QAction::triggered, this, &MainWindow::showAbout);
+    m_site = menuItem(m_helpMenu, u"mnuSITE"_s, u"На сайт Quillon"_s);
+    connect(m_site, &QAction::triggered, this, &MainWindow::openSite);
+}
+
+void MainWindow::setCrosspoint(QWidget *view)
+{
+    m_crosspoint = view;
+    m_client->setWidget(view);
+    if (m_loaded)
+        ArrangeMainWindow();
+}
+
+// ---- start-up and shutdown ----
+
+void MainWindow::load()
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    DeviceState &state = m_app.state;
+
+    m_buttonBarHeight = ButtonBar::kHeightTwips;
+    m_app.link.CloseLink();
+    m_app.link.parameters().LinkFaulted = true;
+    state.ChangeCount = 0;
+    setWindowTitle(m_app.WindowTitle);
+
+    m_app.loadConfiguration();
+    m_app.applyLanguage();
+    ApplyLanguageToForm(m_app.language, this);
+
+    const Settings &s = m_app.settings;
+    const WindowRect current{PixelsToTwips(x()), PixelsToTwips(y()), PixelsToTwips(width()),
+                             PixelsToTwips(height())};
+    const WindowRect placed = PlaceMainWindow({s.MainX, s.MainY, s.MainLX, s.MainLY}, current, virtualScreenTwips());
+    if (!(placed == current)) {
+        move(TwipsToPixels(placed.left), TwipsToPixels(placed.top));
+        resize(TwipsToPixels(placed.width), TwipsToPixels(placed.height));
+    }
+
+    ArrangeMainWindow();
+    if (m_crosspoint)
+        m_crosspoint->show();
+
+    m_app.SelectLinkParameters({});
+    state.RouteChanged = 0;
+    const bool selected = m_app.deviceSelected();
+    state.ReadProgress = selected ? 1 : 0;
+    m_app.sequencer.PollStep = selected ? 1 : 0;
+
+    RefreshMainWindow();
+
+    m_pollTimer.start();
+    m_repaintTimer.start();
+}
+
+void MainWindow::unload()
+{
+    if (!m_loaded || m_unloaded)
+        return;
+    m_unloaded = true;
+    m_pollTimer.stop();
+    m_repaintTimer.stop();
+    m_app.link.CloseLink();
+    m_app.services.wait.processEvents();
+    Settings &s = m_app.settings;
+    s.MainX = PixelsToTwips(x());
+    s.MainY = PixelsToTwips(y());
+    s.MainLX = PixelsToTwips(width());
+    s.MainLY = PixelsToTwips(height());
+    m_app.saveSettings();
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    unload();
+    event->accept();
+}
+
+// ---- layout ----
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    // The smallest size (5100 x 4700 twips) is the window's minimum size.
+    m_repaintCountdown = kRepaintTicks;
+}
+
+void MainWindow::repaintTick()
+{
+    if (m_repaintCountdown == 0)
+        return;
+    const bool due = m_repaintCountdown == 1;
+    --m_repaintCountdown;
+    if (due)
+        ArrangeMainWindow();
+}
+
+void MainWindow::ArrangeMainWindow()
+{
+    m_repaintCountdown = 0;
+    if (isMinimized())
+        return;
+    if (m_crosspoint) {
+        const int margin = TwipsToPixels(kClientMarginTwips);
+        m_crosspoint->move(0, 0);
+        m_crosspoint->resize(std::max(0, m_client->width() - margin), std::max(0, m_client->height() - margin));
+    }
+    m_bar->arrangeGroups();
+}
+
+// ---- menus and the window's state ----
+
+void MainWindow::RefreshMainMenus()
+{
+    const DeviceRegistry &registry = m_app.registry;
+    const bool admin = m_app.AdminMode != 0;
+
+    const DeviceRecord *selected = registry.selectedRecord();
+    if (selected && !selected->Name.isEmpty())
+        setWindowTitle(selected->Name + u" - "_s + m_app.WindowTitle);
+    else
+        setWindowTitle(m_app.WindowTitle);
+
+    for (QAction *entry : std::as_const(m_history)) {
+        entry->setEnabled(false);
+        entry->setVisible(false);
+        entry->setChecked(false);
+    }
+    // The history is kept oldest first; the menu lists it newest first.
+    int c = 0;
+    for (qsizetype h = registry.DeviceHistory.size() - 1; h >= 1 && c < kHistoryEntries; --h) {
+        QString rest = registry.DeviceHistory.at(h);
+        TakeToken(rest, u" "_s, true, true);
+        const int index = LeadingInt(rest);
+        const QString name = (index >= 1 && index < registry.KnownDevices.size())
+                                 ? registry.KnownDevices.at(index).Name
+                                 : QString();
+        QAction *entry = m_history.at(c);
+        entry->setText(u"&%1 %2"_s.arg(c + 1).arg(name));
+        entry->setEnabled(true);
+        entry->setVisible(true);
+        entry->setChecked(index == registry.SelectedDevice);
+        ++c;
+    }
+    if (c == 0) {
+        QAction *entry = m_history.at(0);
+        entry->setText(m_app.messages.text(admin ? 39 : 125));
+        entry->setVisible(true);
+    }
+
+    m_short->setEnabled(registry.SelectedDevice != 0);
+    for (QAction *adminOnly : {m_sp1, m_clearHistory, m_changeNames, m_settings, m_search})
+        adminOnly->setVisible(admin);
+}
+
+void MainWindow::RefreshMainWindow()
+{
+    const Settings &s = m_app.settings;
+    const bool admin = m_app.AdminMode != 0;
+
+    ArrangeMainWindow();
+    const bool logHidden = (!admin && s.USERShowLOG == 0) || (admin && s.USERShowAdminLOG == 0);
+    m_bar->setExchangeLineShown(!logHidden);
+    RefreshMainMenus();
+    m_bar->settingsButton()->setVisible(admin);
+
+    const bool presetsShown = m_app.selectedModel().presets >= 1 && (admin || s.USERShowPresets != 0);
+    m_bar->presetsGroup()->setVisible(presetsShown);
+    if (presetsShown) {
+        FillPresetList();
+        m_bar->presetsButton()->setVisible(admin || s.USERAllowAlterPresets != 0);
+        m_bar->presetsGroup()->raise();
+    }
+}
+
+void MainWindow::FillPresetList()
+{
+    QComboBox *list = m_bar->presetList();
+    list->clear();
+    const DeviceRecord *record = m_app.registry.selectedRecord();
+    const QStringList names = record ? record->PresetName : QStringList();
+    const QList<PresetEntry> entries = PresetEntries(m_app.selectedModel().presets, names,
+                                                     m_app.settings.USERAllowFNPresets != 0, m_app.messages);
+    for (const PresetEntry &entry : entries)
+        list->addItem(PresetItemText(entry));
+    list->setCurrentIndex(-1);
+}
+
+void MainWindow::presetChosen(int position)
+{
+    if (position < 0 || position >= m_app.selectedModel().presets)
+        return;
+    const int n = LeadingInt(ItemKey(m_bar->presetList()->itemText(position)));
+    m_app.commands.SetSysLoadScene(n);
+    m_app.state.RouteChanged = 1;
+    m_app.state.ReadProgress = 1;
+}
+
+void MainWindow::PresetShortcut(int key, Qt::KeyboardModifiers modifiers)
+{
+    if ((modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) != 0)
+        return;
+    if (key < Qt::Key_F1 || key > Qt::Key_F12)
+        return;
+    const int n = key - Qt::Key_F1 + 1;
+    const Settings &s = m_app.settings;
+    const bool allowed = m_app.AdminMode != 0 ? s.USERAllowFNPresets != 0
+                                              : (s.USERAllowFNPresets != 0 && s.USERShowPresets != 0);
+    if (m_app.selectedModel().presets >= 1 && allowed)
+        SelectPresetByNumber(n);
+}
+
+void MainWindow::SelectPresetByNumber(int n)
+{
+    if (n > m_app.selectedModel().presets)
+        return;
+    QComboBox *list = m_bar->presetList();
+    for (int i = 0; i < list->count(); ++i) {
+        if (LeadingInt(ItemKey(list->itemText(i))) == n) {
+            list->setCurrentIndex(i);
+            presetChosen(i);
+            return;
+        }
+    }
+}
+
+void MainWindow::historyChosen(int index)
+{
+    DeviceRegistry &registry = m_app.registry;
+    const qsizetype position = registry.DeviceHistory.size() - 1 - index;
+    if (position < 1)
+        return;
+    QString rest = registry.DeviceHistory.at(position);
+    TakeToken(rest, u" "_s, true, true);
+    const int device = LeadingInt(rest);
+    emit matrixClearRequested();
+    m_app.selectDevice(device);
+    m_app.saveSelectedDevice();
+    RefreshMainWindow();
+}
+
+void MainWindow::clearHistory()
+{
+    const DialogService::Answer answer =
+        m_app.services.dialogs.message(m_app.messages.text(106), m_app.messages.text(107),
+                                       DialogService::Buttons::OkCancel, DialogService::Icon::Exclamation);
+    if (answer == DialogService::Answer::Cancel)
+        return;
+    m_app.registry.DeviceHistory = {QString()};
+    RefreshMainMenus();
+}
+
+void MainWindow::showShortInfo()
+{
+    const DeviceRecord *record = m_app.registry.selectedRecord();
+    if (!record)
+        return;
+    ShortInfoDialog box(ShortDeviceText(*record, m_app.selectedModel(), m_app.state, m_app.messages,
+                                        m_app.settings.Tongue),
+                        this);
+    ApplyLanguageToForm(m_app.language, &box);
+    box.exec();
+}
+
+void MainWindow::showAbout()
+{
+    AboutDialog box(MakeAboutTexts(m_app.messages, m_app.settings.Tongue, m_app.applicationFolder),
+                    m_app.services.shell, this);
+    box.exec();
+}
+
+void MainWindow::openSite()
+{
+    m_app.services.shell.openUrl(QString::fromUtf16(kMakerWebAddress));
+}
+
+// ---- main poll ----
+
+void MainWindow::pollTick()
+{
+    m_app.sequencer.MainPollTick();
+    if (m_bar->linkArea()->isHidden())
+        m_bar->linkArea()->show();
+}
+
+void MainWindow::showLinkIndication()
+{
+    const LinkIndication indication = m_app.link.indication();
+    m_bar->showLink(ledColour(indication.led), indication.text);
+}
+
+}  // namespace qk

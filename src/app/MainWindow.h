@@ -1,0 +1,114 @@
+#pragma once
+
+// The main window (frmMAIN_MDI): menus above, the crosspoint in the client area,
+// the button bar below. It owns the two timers that drive the application: the
+// 50 ms main poll and the 200 ms layout countdown. Start-up and shutdown run in
+// load() and when the window closes.
+
+#include <QList>
+#include <QMainWindow>
+#include <QTimer>
+
+class QAction;
+class QComboBox;
+class QMenu;
+class QScrollArea;
+
+namespace qk {
+
+class AppContext;
+class ButtonBar;
+
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kPollInterval = 50;     // ms, Timer_POLL
+    static constexpr int kRepaintInterval = 200; // ms, timerREPAINT
+    static constexpr int kRepaintTicks = 5;      // layout about one second after the last resize
+    static constexpr int kMinWidthTwips = 5100;
+    static constexpr int kMinHeightTwips = 4700;
+    static constexpr int kHistoryEntries = 8;
+
+    // Builds the window with its built-in texts; nothing is read or sent until load().
+    explicit MainWindow(AppContext &app, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // Start-up: reads the configuration, applies the language, places the window,
+    // prepares the link and starts the main poll. The caller shows the window.
+    void load();
+    // Shutdown (runs once): stops the poll, closes the link, stores the window's
+    // rectangle and saves the settings. Closing the window runs it.
+    void unload();
+
+    // The crosspoint view to show in the client area; the window keeps it placed.
+    void setCrosspoint(QWidget *view);
+    QWidget *crosspoint() const { return m_crosspoint; }
+
+    void ArrangeMainWindow();
+    void RefreshMainMenus();
+    void RefreshMainWindow();
+    void FillPresetList();
+    // F1..F12 without Shift, Ctrl or Alt recall presets 1..12 when allowed.
+    void PresetShortcut(int key, Qt::KeyboardModifiers modifiers);
+    void SelectPresetByNumber(int n);
+
+    // One tick of each timer (the timers call them; tests may too).
+    void pollTick();
+    void repaintTick();
+    int mainRepaintCountdown() const { return m_repaintCountdown; }
+    QTimer &pollTimer() { return m_pollTimer; }
+
+    ButtonBar *buttonBar() const { return m_bar; }
+    QScrollArea *clientArea() const { return m_client; }
+    QAction *historyEntry(int index) const { return m_history.value(index); }
+
+signals:
+    // Another device was chosen: the crosspoint empties itself at once.
+    void matrixClearRequested();
+    // A full read of the device ended (the link indicator is back to green).
+    void fullReadCompleted();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void buildMenus();
+    void presetChosen(int position);
+    void historyChosen(int index);
+    void clearHistory();
+    void showShortInfo();
+    void showAbout();
+    void openSite();
+    void showLinkIndication();
+
+    AppContext &m_app;
+    ButtonBar *m_bar = nullptr;
+    QScrollArea *m_client = nullptr;
+    QWidget *m_crosspoint = nullptr;
+    QTimer m_pollTimer;
+    QTimer m_repaintTimer;
+    int m_repaintCountdown = 0;  // MainRepaintCountdown
+    int m_buttonBarHeight = 0;   // ButtonBarHeight, twips
+    bool m_loaded = false;
+    bool m_unloaded = false;
+
+    QMenu *m_fileMenu = nullptr;
+    QAction *m_search = nullptr;
+    QMenu *m_lastMenu = nullptr;
+    QList<QAction *> m_history;
+    QAction *m_sp1 = nullptr;
+    QAction *m_clearHistory = nullptr;
+    QAction *m_changeNames = nullptr;
+    QAction *m_short = nullptr;
+    QAction *m_settings = nullptr;
+    QAction *m_sp2 = nullptr;
+    QAction *m_exit = nullptr;
+    QMenu *m_helpMenu = nullptr;
+    QAction *m_about = nullptr;
+    QAction *m_site = nullptr;
+};
+
+}  // namespace qk
