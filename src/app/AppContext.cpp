@@ -1,7 +1,6 @@
 #include "app/AppContext.h"
 
 #include "config/AppFolders.h"
-#include "config/Lists.h"
 #include "config/SettingsFile.h"
 #include "platform/SerialPortList.h"
 
@@ -50,7 +49,8 @@ AppContext::AppContext(const CommandLine &line, const AppServices &platform, con
                     },
                     [this] { return AdminMode != 0; },
                     [this] { return settings.USERShowAudio != 0; },
-                })
+                }),
+      selectionTarget(link, state, registry)
 {
     registry.setSettingsPath(settingsPath);
     link.parameters().ExchangeLogPath = commandLine.ExchangeLogPath;
@@ -69,7 +69,7 @@ void AppContext::loadConfiguration()
 {
     language.ListLanguages(applicationFolder);
     LoadSettings(settings, settingsPath, language.LanguageCodes, catalogue,
-                 applicationFolder + u'/' + CatalogueFileName(), registry, *this);
+                 applicationFolder + u'/' + CatalogueFileName(), registry, selectionTarget);
     services.serialPorts.setExplicitPaths(settings.ComPortPaths);
 }
 
@@ -85,7 +85,7 @@ bool AppContext::saveSettings()
 
 void AppContext::selectDevice(int index)
 {
-    registry.SelectDevice(index, *this);
+    registry.SelectDevice(index, selectionTarget);
 }
 
 bool AppContext::saveSelectedDevice()
@@ -95,29 +95,7 @@ bool AppContext::saveSelectedDevice()
 
 void AppContext::SelectLinkParameters(const QString &connectionString)
 {
-    LinkSelection selection;
-    if (const DeviceRecord *record = registry.selectedRecord()) {
-        const DeviceModel &model = selectedModel();
-        selection.deviceSelected = true;
-        selection.storedConnection = record->LastCONN;
-        selection.defaultComBaud = model.combauds.value(0);
-        selection.defaultIpParameters = model.defaultipparameters;
-    }
-    link.SelectLinkParameters(connectionString, selection, state);
-}
-
-void AppContext::ResizeDeviceState(int inputs, int outputs, int audioOutputs)
-{
-    state.ResizeDeviceState(inputs, outputs, audioOutputs);
-}
-
-void AppContext::ResetDeviceState()
-{
-    state.ResizeDeviceState(8, 8, 0);
-    state.VideoWallCount = 4;
-    state.Walls = MakeList1<VideoWall>(state.VideoWallCount);
-    state.ShownInputCount = 4;
-    state.ShownOutputCount = 4;
+    selectionTarget.SelectLinkParameters(connectionString);
 }
 
 void AppContext::ParseReplies(const QString &text)

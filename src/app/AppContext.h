@@ -7,7 +7,7 @@
 #include "app/AppServices.h"
 #include "app/CommandLine.h"
 #include "config/DeviceRegistry.h"
-#include "config/DeviceSelectionTarget.h"
+#include "config/LinkedSelectionTarget.h"
 #include "config/ModelCatalogue.h"
 #include "config/Settings.h"
 #include "i18n/Language.h"
@@ -26,7 +26,7 @@
 
 namespace qk {
 
-class AppContext : public QObject, public DeviceSelectionTarget, public ReplySink
+class AppContext : public QObject, public ReplySink
 {
     Q_OBJECT
 
@@ -61,6 +61,8 @@ public:
     CommandSender sender;
     DeviceCommands commands;
     StateReadSequencer sequencer;
+    // Selecting a device prepares the link and sizes the device state.
+    LinkedSelectionTarget selectionTarget;
 
     // Lists the languages and loads the catalogue, the known devices and the
     // settings; selects the device used last.
@@ -77,10 +79,8 @@ public:
     bool deviceSelected() const { return registry.SelectedDevice != 0; }
     const DeviceModel &selectedModel() const { return catalogue.at(registry.SelectedModel); }
 
-    // ---- DeviceSelectionTarget ----
-    void SelectLinkParameters(const QString &connectionString) override;
-    void ResizeDeviceState(int inputs, int outputs, int audioOutputs) override;
-    void ResetDeviceState() override;
+    // The link parameters from a connection string; empty: the selected device's own.
+    void SelectLinkParameters(const QString &connectionString);
 
     // ---- ReplySink ----
     void ParseReplies(const QString &text) override;

@@ -3,6 +3,8 @@
 #include "app/AppContext.h"
 #include "app/MainWindow.h"
 #include "app/ShortInfoDialog.h"
+#include "crosspoint/ui/CrosspointOutputMenu.h"
+#include "crosspoint/ui/CrosspointView.h"
 
 using namespace Qt::StringLiterals;
 
@@ -10,7 +12,20 @@ namespace qk {
 
 void RegisterAppForms(AppContext &app)
 {
-    app.forms.registerForm(u"frmMAIN_MDI"_s, [&app] { return std::make_unique<MainWindow>(app); });
+    app.forms.registerForm(u"frmMAIN_MDI"_s, [&app] {
+        // The crosspoint is a window of its own for the language files, but its output
+        // menu belongs to the main window.
+        auto window = std::make_unique<MainWindow>(app);
+        new CrosspointOutputMenu(app.state, app.crosspointContext, app.messages, window.get());
+        return window;
+    });
+    app.forms.registerForm(u"frmCROSSPOINT"_s, [&app] {
+        auto view = std::make_unique<CrosspointView>(app.state, app.crosspointContext, app.messages,
+                                                     app.commands, app.services.dialogs);
+        view->setRepaintTimerRunning(false);
+        delete view->outputMenu();  // listed with the main window
+        return view;
+    });
     app.forms.registerForm(u"frmSHORT"_s, [] { return std::make_unique<ShortInfoDialog>(QString()); });
 }
 

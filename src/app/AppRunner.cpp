@@ -5,6 +5,7 @@
 #include "app/MainWindow.h"
 #include "app/SignalWatcher.h"
 #include "config/AppFolders.h"
+#include "crosspoint/ui/CrosspointView.h"
 #include "platform/QtTransportFactory.h"
 #include "platform/QtWaitService.h"
 #include "platform/SerialPortList.h"
@@ -62,9 +63,9 @@ int AppRunner::run()
     m_window = std::make_unique<MainWindow>(*m_context);
     m_services->dialogs.setParentWidget(m_window.get());
 
-    auto *crosspoint = new QWidget;
-    crosspoint->setObjectName(u"frmCROSSPOINT"_s);
-    m_window->setCrosspoint(crosspoint);
+    m_window->setCrosspoint(new CrosspointView(m_context->state, m_context->crosspointContext,
+                                               m_context->messages, m_context->commands,
+                                               m_services->dialogs));
 
     // SIGTERM, SIGINT and the end of the desktop session close the window as the user
     // would, so its rectangle and the settings are saved.

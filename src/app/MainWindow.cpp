@@ -8,6 +8,7 @@
 #include "app/ShortInfoDialog.h"
 #include "app/Twips.h"
 #include "config/ListPresentation.h"
+#include "crosspoint/ui/CrosspointView.h"
 #include "config/TextHelpers.h"
 #include "config/WindowPlacement.h"
 #include "i18n/ui/ApplyLanguageToForm.h"
@@ -181,10 +182,13 @@ void MainWindow::buildMenus()
     connect(m_site, &QAction::triggered, this, &MainWindow::openSite);
 }
 
-void MainWindow::setCrosspoint(QWidget *view)
+void MainWindow::setCrosspoint(CrosspointView *view)
 {
     m_crosspoint = view;
     m_client->setWidget(view);
+    // The output menu's items are this window's menu items (mnuOUT), also for the language files.
+    view->setOutputMenuOwner(this);
+    connect(this, &MainWindow::matrixClearRequested, view, &CrosspointView::requestClearMatrix);
     if (m_loaded)
         ArrangeMainWindow();
 }
@@ -218,8 +222,10 @@ void MainWindow::load()
     }
 
     ArrangeMainWindow();
-    if (m_crosspoint)
+    if (m_crosspoint) {
+        ApplyLanguageToForm(m_app.language, m_crosspoint);
         m_crosspoint->show();
+    }
 
     m_app.SelectLinkParameters({});
     state.RouteChanged = 0;

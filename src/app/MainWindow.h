@@ -18,6 +18,7 @@ namespace qk {
 
 class AppContext;
 class ButtonBar;
+class CrosspointView;
 
 class MainWindow : public QMainWindow
 {
@@ -42,9 +43,10 @@ public:
     // rectangle and saves the settings. Closing the window runs it.
     void unload();
 
-    // The crosspoint view to show in the client area; the window keeps it placed.
-    void setCrosspoint(QWidget *view);
-    QWidget *crosspoint() const { return m_crosspoint; }
+    // The crosspoint to show in the client area; the window keeps it placed, owns its
+    // output menu and empties it when another device is chosen.
+    void setCrosspoint(CrosspointView *view);
+    CrosspointView *crosspoint() const { return m_crosspoint; }
 
     void ArrangeMainWindow();
     void RefreshMainMenus();
@@ -87,7 +89,7 @@ private:
     AppContext &m_app;
     ButtonBar *m_bar = nullptr;
     QScrollArea *m_client = nullptr;
-    QWidget *m_crosspoint = nullptr;
+    CrosspointView *m_crosspoint = nullptr;
     QTimer m_pollTimer;
     QTimer m_repaintTimer;
     int m_repaintCountdown = 0;  // MainRepaintCountdown

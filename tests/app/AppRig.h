@@ -9,6 +9,7 @@
 #include "app/AppForms.h"
 #include "app/MainWindow.h"
 #include "config/DeviceRegistry.h"
+#include "crosspoint/ui/CrosspointView.h"
 #include "platform/SerialPortList.h"
 #include "support/FakeDialogService.h"
 #include "support/FakeShellService.h"
@@ -67,7 +68,8 @@ public:
                                                shippedDataPath(QString()));
         RegisterAppForms(*context);
         window = std::make_unique<MainWindow>(*context);
-        crosspoint = new QWidget;
+        crosspoint = new CrosspointView(context->state, context->crosspointContext, context->messages,
+                                        context->commands, dialogs);
         window->setCrosspoint(crosspoint);
         window->load();
         // The tests drive the timers themselves.
@@ -96,7 +98,7 @@ public:
     FakeShellService shell;
     std::unique_ptr<AppContext> context;
     std::unique_ptr<MainWindow> window;
-    QWidget *crosspoint = nullptr;
+    CrosspointView *crosspoint = nullptr;
 };
 
 }  // namespace qk::test
