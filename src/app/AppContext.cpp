@@ -8,12 +8,6 @@ using namespace Qt::StringLiterals;
 
 namespace qk {
 
-namespace {
-
-// The exchange line keeps the tail of what it showed before each echoed reply.
-constexpr int kEchoKeep = 100;
-
-}  // namespace
 
 AppContext::AppContext(const CommandLine &line, const AppServices &platform, const QString &appFolder,
                        QObject *parent)
@@ -28,7 +22,7 @@ AppContext::AppContext(const CommandLine &line, const AppServices &platform, con
       registry(catalogue, messages),
       crosspointContext(settings, catalogue, registry, AdminMode),
       link(platform.transports, platform.wait, platform.serialPorts, messages),
-      parser(state, ReplyContext{[this]() -> const DeviceModel & { return selectedModel(); },
+      parser(state, link.parameters(), ReplyContext{[this]() -> const DeviceModel & { return selectedModel(); },
                                  [this]() -> const QList<VideoWall> * {
                                      const DeviceRecord *record = registry.selectedRecord();
                                      return record ? &record->VideoWalls : nullptr;
@@ -54,10 +48,7 @@ AppContext::AppContext(const CommandLine &line, const AppServices &platform, con
 {
     registry.setSettingsPath(settingsPath);
     link.parameters().ExchangeLogPath = commandLine.ExchangeLogPath;
-    link.setReplySink(this);
-    // Any frame is a sign of life of the device.
-    connect(&parser, &ReplyParser::frameReceived, this, [this] { link.parameters().ProbeOutstanding = false; });
-    connect(&parser, &ReplyParser::replyEchoed, this, &AppContext::echoReply);
+    parser.AttachTo(link);
 }
 
 AppContext::~AppContext()
@@ -96,17 +87,6 @@ bool AppContext::saveSelectedDevice()
 void AppContext::SelectLinkParameters(const QString &connectionString)
 {
     selectionTarget.SelectLinkParameters(connectionString);
-}
-
-void AppContext::ParseReplies(const QString &text)
-{
-    parser.ParseReplies(text);
-}
-
-void AppContext::echoReply(const QString &line)
-{
-    link.setExchangeLine(link.exchangeLine().right(kEchoKeep) + u" · "_s + line);
-    link.AppendExchangeLog(u"reply: "_s + line);
 }
 
 }  // namespace qk

@@ -18,7 +18,6 @@
 #include "link/DeviceState.h"
 #include "link/Link.h"
 #include "link/ReplyParser.h"
-#include "link/ReplySink.h"
 #include "link/StateReadSequencer.h"
 
 #include <QObject>
@@ -26,7 +25,7 @@
 
 namespace qk {
 
-class AppContext : public QObject, public ReplySink
+class AppContext : public QObject
 {
     Q_OBJECT
 
@@ -81,12 +80,6 @@ public:
 
     // The link parameters from a connection string; empty: the selected device's own.
     void SelectLinkParameters(const QString &connectionString);
-
-    // ---- ReplySink ----
-    void ParseReplies(const QString &text) override;
-
-private:
-    void echoReply(const QString &line);
 };
 
 }  // namespace qk
