@@ -4,6 +4,7 @@
 #include "config/Lists.h"
 #include "crosspoint/CrosspointContext.h"
 #include "i18n/Messages.h"
+#include "i18n/ui/FormControls.h"
 #include "link/DeviceState.h"
 
 using namespace Qt::StringLiterals;
@@ -21,11 +22,10 @@ CrosspointOutputMenu::CrosspointOutputMenu(const DeviceState &state, const Cross
 
     m_inputs = addMenu(u"На вход"_s);
     m_inputs->setObjectName(u"mnuTO_IN"_s);
-    m_inputs->menuAction()->setObjectName(u"mnuTO_IN"_s);
     for (int i = 0; i < kInputItems; ++i) {
         QAction *item = m_inputs->addAction(QString());
         item->setObjectName(u"mnuIN"_s);
-        item->setProperty("index", i);
+        SetControlIndex(item, i);
         item->setCheckable(true);
         connect(item, &QAction::triggered, this, [this, i] { emit inputChosen(i); });
         m_inputItems.append(item);

@@ -20,6 +20,7 @@
 #include "crosspoint/CrosspointBuilder.h"
 #include "crosspoint/CrosspointContext.h"
 #include "i18n/Messages.h"
+#include "i18n/ui/FormControls.h"
 #include "link/DeviceCommands.h"
 #include "link/DeviceState.h"
 #include "platform/DialogService.h"
@@ -73,6 +74,7 @@ CrosspointView::CrosspointView(DeviceState &state, const CrosspointContext &cont
     m_showBoxTexts = new QCheckBox(this);
     m_showBoxTexts->setObjectName(u"chkSHOW_OUT"_s);
     m_showBoxTexts->setToolTip(u"Показывать это окно мультивьюера"_s);
+    SetControlIndex(m_showBoxTexts, 0);
     m_showBoxTexts->hide();
 
     for (QWidget *child : {static_cast<QWidget *>(m_mv4Box), static_cast<QWidget *>(m_reread)})
@@ -159,7 +161,10 @@ void CrosspointView::RebuildMatrix(bool hideOnly)
         resize(needed);
     if (m_layout.rereadShown) {
         m_reread->show();
-        if (!hasFocus())
+        // The keyboard goes to the read-again button unless the operator is using
+        // the matrix itself or a control outside the view.
+        const QWidget *focus = QApplication::focusWidget();
+        if (!focus || (focus != this && isAncestorOf(focus)))
             m_reread->setFocus();
     }
     m_focusColumn = std::clamp(m_focusColumn, 0, std::max(0, int(m_layout.columns.size()) - 1));

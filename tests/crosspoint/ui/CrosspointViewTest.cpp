@@ -6,6 +6,9 @@
 #include <QToolTip>
 
 #include "CrosspointRig.h"
+#include "i18n/Language.h"
+#include "i18n/ui/ApplyLanguageToForm.h"
+#include "i18n/ui/FormControls.h"
 
 using namespace Qt::StringLiterals;
 
@@ -437,10 +440,6 @@ TEST_F(CrosspointViewTest, TooltipsComeFromTheHitTest)
     for (const Case &c : cases)
         EXPECT_EQ(view.tooltipAt(c.pos), c.tooltip) << c.pos.x() << "," << c.pos.y();
 
-    // A language file may change the show boxes' tooltip through their hidden element.
-    view.findChild<QCheckBox *>(u"chkSHOW_OUT"_s)->setToolTip(u"Show this window"_s);
-    EXPECT_EQ(view.tooltipAt(CrosspointPainter::toPixels(mv.showBoxRect).center()), u"Show this window"_s);
-
     // The tooltip event shows the text.
     view.show();
     const QPoint cell = cellCentre(2, 3);
@@ -449,6 +448,35 @@ TEST_F(CrosspointViewTest, TooltipsComeFromTheHitTest)
     EXPECT_TRUE(QToolTip::isVisible());
     EXPECT_EQ(QToolTip::text(), u"Вх. 2 --> Вых. 3"_s);
     QToolTip::hideText();
+}
+
+TEST_F(CrosspointViewTest, LanguageFileReachesTheFixedTextsAndThePaintedShowBoxes)
+{
+    mv4Device(false);
+    const FormTexts builtIn = DescribeForm(&view);
+    auto find = [&builtIn](const QString &name) {
+        for (const ControlTexts &c : builtIn.controls) {
+            if (c.name == name)
+                return c;
+        }
+        return ControlTexts{};
+    };
+    EXPECT_EQ(find(u"chkIN4_FROM_MV"_s).caption, u"От мультивьюера 4"_s);
+    EXPECT_EQ(find(u"cmdREREAD"_s).tooltip, u"Повторить считывание состояния прибора"_s);
+    EXPECT_EQ(find(u"chkSHOW_OUT"_s).tooltip, u"Показывать это окно мультивьюера"_s);
+    EXPECT_EQ(find(u"chkSHOW_OUT"_s).index, 0);
+
+    Language language;
+    language.beginLoad();
+    language.takeLine(u"Chapter"_s, u"frmCROSSPOINT"_s);
+    language.takeLine(u"Name"_s, u"chkSHOW_OUT"_s);
+    language.takeLine(u"Tooltip"_s, u"Show this window"_s);
+    language.takeLine(u"Name"_s, u"chkIN4_FROM_MV"_s);
+    language.takeLine(u"Caption"_s, u"From multiviewer 4"_s);
+    ApplyLanguageToForm(language, &view);
+    EXPECT_EQ(view.mv4Box()->text(), u"From multiviewer 4"_s);
+    const CrosspointRow &mv = view.layout().rows[row(13)];
+    EXPECT_EQ(view.tooltipAt(CrosspointPainter::toPixels(mv.showBoxRect).center()), u"Show this window"_s);
 }
 
 }  // namespace
