@@ -61,18 +61,19 @@ struct Rig
         CrosspointBuilder builder(state, context, messages);
         builder.setTextHeight([&fm](const QString &text, int width) {
             return fm.boundingRect(QRect(0, 0, CrosspointPainter::toPixels(width), 1 << 20),
-                                   Qt::AlignHCenter | Qt::TextWordWrap, text)
+                         Qt::AlignHCenter | Qt::TextWordWrap, text)
                        .height()
-                   * crosspoint::kTwipsPerPixel;
+                * crosspoint::kTwipsPerPixel;
         });
-        return builder.build(kViewport.width() * crosspoint::kTwipsPerPixel,
-                             kViewport.height() * crosspoint::kTwipsPerPixel);
+        return builder.build(
+            kViewport.width() * crosspoint::kTwipsPerPixel, kViewport.height() * crosspoint::kTwipsPerPixel);
     }
 
     // Paints what a 1920 x 1080 scroll area shows when scrolled to the middle of the matrix.
     void paintMiddle(const CrosspointLayout &layout, QImage &image)
     {
-        const QSize full(CrosspointPainter::toPixels(layout.usedRight), CrosspointPainter::toPixels(layout.usedBottom));
+        const QSize full(
+            CrosspointPainter::toPixels(layout.usedRight), CrosspointPainter::toPixels(layout.usedBottom));
         const QPoint offset((full.width() - kViewport.width()) / 2, (full.height() - kViewport.height()) / 2);
         QPainter p(&image);
         p.translate(-offset);
@@ -80,7 +81,7 @@ struct Rig
     }
 
     Messages messages;
-    SimpleCrosspointContext context{messages};
+    SimpleCrosspointContext context { messages };
     DeviceState state;
     CrosspointPainter painter;
 };
@@ -115,7 +116,7 @@ void BM_RebuildAndPaint(benchmark::State &s)
 }
 BENCHMARK(BM_RebuildAndPaint)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -136,9 +137,9 @@ int main(int argc, char **argv)
             image.save(QStringLiteral("bench_crosspoint.png"));
         std::printf("matrix %dx%d: %lld cells, %d x %d px; view memory %ld KiB (layout, picture cache and "
                     "one 1920x1080 image of %lld KiB)\n",
-                    kSize, kSize, static_cast<long long>(layout.pictures.size()),
-                    CrosspointPainter::toPixels(layout.usedRight), CrosspointPainter::toPixels(layout.usedBottom),
-                    after - before, static_cast<long long>(image.sizeInBytes() / 1024));
+            kSize, kSize, static_cast<long long>(layout.pictures.size()),
+            CrosspointPainter::toPixels(layout.usedRight), CrosspointPainter::toPixels(layout.usedBottom),
+            after - before, static_cast<long long>(image.sizeInBytes() / 1024));
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

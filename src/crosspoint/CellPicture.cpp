@@ -63,4 +63,4 @@ QString CellPictureName(CellPicture picture)
     return {};
 }
 
-}  // namespace qk
+} // namespace qk

@@ -23,13 +23,14 @@ QString withUserName(const QString &text, const QString &userName)
     return userName.isEmpty() ? text : text + u" ("_s + userName + u')';
 }
 
-}  // namespace
+} // namespace
 
-CrosspointBuilder::CrosspointBuilder(const DeviceState &state, const CrosspointContext &context,
-                                     const Messages &messages)
-    : m_state(state), m_context(context), m_messages(messages)
-{
-}
+CrosspointBuilder::CrosspointBuilder(
+    const DeviceState &state, const CrosspointContext &context, const Messages &messages)
+    : m_state(state)
+    , m_context(context)
+    , m_messages(messages)
+{ }
 
 bool CrosspointBuilder::Mv4FeedPossible(const DeviceState &state)
 {
@@ -54,8 +55,8 @@ CrosspointLayout CrosspointBuilder::build(int frameWidth, int frameHeight) const
     const DeviceState &s = m_state;
     CrosspointLayout layout;
     layout.doubleWidth = m_context.doubleWidth();
-    layout.cell = ComputeCellSize(frameWidth, frameHeight, s.ShownInputCount, s.ShownOutputCount,
-                                  layout.doubleWidth);
+    layout.cell
+        = ComputeCellSize(frameWidth, frameHeight, s.ShownInputCount, s.ShownOutputCount, layout.doubleWidth);
     layout.mv4InputText = m_messages.text(120);
     const int W = layout.cell.width;
     const int H = layout.cell.height;
@@ -72,8 +73,8 @@ CrosspointLayout CrosspointBuilder::build(int frameWidth, int frameHeight) const
         if (k == 4 && mv4Possible) {
             layout.mv4BoxShown = true;
             layout.mv4BoxChecked = s.MvInputOn != 0;
-            layout.mv4BoxRect = QRect(col.left + W + kCellGap, CrosspointLayout::headerTop(), kMv4BoxWidth,
-                                      kHeaderHeight);
+            layout.mv4BoxRect
+                = QRect(col.left + W + kCellGap, CrosspointLayout::headerTop(), kMv4BoxWidth, kHeaderHeight);
             layout.usedRight = std::max(layout.usedRight, layout.mv4BoxRect.x() + layout.mv4BoxRect.width());
             col.mv4 = s.MvInputOn != 0;
         }
@@ -144,8 +145,8 @@ void CrosspointBuilder::layOutRow(CrosspointRow &row, int H) const
 {
     const DeviceState &s = m_state;
     const int o = row.output;
-    const QRect markerRect(kCaptionHalfWidth + 9 * kCellGap, row.top + (H - kMarkerHeight) / 2, kMarkerWidth,
-                           kMarkerHeight);
+    const QRect markerRect(
+        kCaptionHalfWidth + 9 * kCellGap, row.top + (H - kMarkerHeight) / 2, kMarkerWidth, kMarkerHeight);
     int captionWidth = 2 * kCaptionHalfWidth;
 
     switch (row.kind) {
@@ -165,8 +166,8 @@ void CrosspointBuilder::layOutRow(CrosspointRow &row, int H) const
         row.markerRect = markerRect;
         row.showBox = true;
         row.showBoxChecked = ListAt(s.MvShowWin, o) == u"ON"_s;
-        row.showBoxRect = QRect(markerRect.x() + kMarkerWidth + kShowBoxWidth / 4, row.top + (H - kShowBoxHeight) / 2,
-                                kShowBoxWidth, kShowBoxHeight);
+        row.showBoxRect = QRect(markerRect.x() + kMarkerWidth + kShowBoxWidth / 4,
+            row.top + (H - kShowBoxHeight) / 2, kShowBoxWidth, kShowBoxHeight);
         captionWidth = kCaptionHalfWidth + 8 * kCellGap;
         break;
     }
@@ -183,8 +184,7 @@ void CrosspointBuilder::layOutRow(CrosspointRow &row, int H) const
         if (slot > 0) {
             const VideoWall &wall = s.Walls.at(slot);
             const QString description = m_messages.text(42) + u' ' + QString::number(wall.cols) + u'x'
-                                        + QString::number(wall.rows) + u", "_s + m_messages.text(82) + u' '
-                                        + wall.outputs;
+                + QString::number(wall.rows) + u", "_s + m_messages.text(82) + u' ' + wall.outputs;
             row.caption = wall.name.isEmpty() ? description : wall.name;
             row.tooltip = description;
             row.marker = RowMarker::Wall;
@@ -205,8 +205,8 @@ void CrosspointBuilder::layOutRow(CrosspointRow &row, int H) const
         break;
     default:
         row.caption = m_context.OutputDisplayName(o, true);
-        row.tooltip = withUserName(m_messages.text(44) + u' ' + QString::number(o),
-                                   m_context.OutputDisplayName(o, false));
+        row.tooltip = withUserName(
+            m_messages.text(44) + u' ' + QString::number(o), m_context.OutputDisplayName(o, false));
         break;
     }
 
@@ -214,4 +214,4 @@ void CrosspointBuilder::layOutRow(CrosspointRow &row, int H) const
     row.captionRect = QRect(0, row.top + (H - captionHeight) / 2, captionWidth, captionHeight);
 }
 
-}  // namespace qk
+} // namespace qk

@@ -41,4 +41,4 @@ private:
     TextHeight m_textHeight;
 };
 
-}  // namespace qk
+} // namespace qk

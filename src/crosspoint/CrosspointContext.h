@@ -16,8 +16,8 @@ public:
     virtual ~CrosspointContext() = default;
 
     virtual bool adminMode() const = 0;
-    virtual bool doubleWidth() const = 0;        // USERCrossDoubleWidth
-    virtual bool allowAlterLayouts() const = 0;  // USERAllowAlterLayouts
+    virtual bool doubleWidth() const = 0; // USERCrossDoubleWidth
+    virtual bool allowAlterLayouts() const = 0; // USERAllowAlterLayouts
     // The selected device's model (the catalogue's default entry when none is selected).
     virtual const DeviceModel &model() const = 0;
 
@@ -28,4 +28,4 @@ public:
     virtual QString MvDisplayName(int m, int w, bool withDefault) const = 0;
 };
 
-}  // namespace qk
+} // namespace qk

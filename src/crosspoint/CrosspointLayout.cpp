@@ -52,19 +52,20 @@ void CrosspointLayout::setPicture(int column, int row, CellPicture picture)
 std::pair<int, int> CrosspointLayout::columnsIn(int from, int to) const
 {
     const int span = cell.width + kCellOverlap;
-    auto first = std::partition_point(columns.begin(), columns.end(),
-                                      [&](const CrosspointColumn &c) { return c.left + span <= from; });
-    auto end = std::partition_point(first, columns.end(), [&](const CrosspointColumn &c) { return c.left < to; });
-    return {int(first - columns.begin()), int(end - columns.begin()) - 1};
+    auto first = std::partition_point(
+        columns.begin(), columns.end(), [&](const CrosspointColumn &c) { return c.left + span <= from; });
+    auto end
+        = std::partition_point(first, columns.end(), [&](const CrosspointColumn &c) { return c.left < to; });
+    return { int(first - columns.begin()), int(end - columns.begin()) - 1 };
 }
 
 std::pair<int, int> CrosspointLayout::rowsIn(int from, int to) const
 {
     const int h = cell.height;
-    auto first = std::partition_point(rows.begin(), rows.end(),
-                                      [&](const CrosspointRow &r) { return r.top + h <= from; });
+    auto first = std::partition_point(
+        rows.begin(), rows.end(), [&](const CrosspointRow &r) { return r.top + h <= from; });
     auto end = std::partition_point(first, rows.end(), [&](const CrosspointRow &r) { return r.top < to; });
-    return {int(first - rows.begin()), int(end - rows.begin()) - 1};
+    return { int(first - rows.begin()), int(end - rows.begin()) - 1 };
 }
 
 CrosspointHit CrosspointLayout::hitTest(int x, int y) const
@@ -75,7 +76,7 @@ CrosspointHit CrosspointLayout::hitTest(int x, int y) const
         auto [c0, c1] = columnsIn(x, x + 1);
         for (int c = c1; c >= c0; --c) {
             if (headerRect(c).contains(x, y))
-                return {CrosspointHit::Header, c, -1};
+                return { CrosspointHit::Header, c, -1 };
         }
         return {};
     }
@@ -86,17 +87,17 @@ CrosspointHit CrosspointLayout::hitTest(int x, int y) const
     const CrosspointRow &row = rows.at(r);
     if (x >= 0 && x < 2 * kCaptionHalfWidth) {
         if (row.marker != RowMarker::None && row.markerRect.contains(x, y))
-            return {CrosspointHit::Marker, -1, r};
+            return { CrosspointHit::Marker, -1, r };
         if (row.showBox && row.showBoxRect.contains(x, y))
-            return {CrosspointHit::ShowBox, -1, r};
+            return { CrosspointHit::ShowBox, -1, r };
         if (row.captionRect.contains(x, y))
-            return {CrosspointHit::Caption, -1, r};
-        return {CrosspointHit::Background, -1, r};
+            return { CrosspointHit::Caption, -1, r };
+        return { CrosspointHit::Background, -1, r };
     }
     // Neighbouring cells overlap by a few twips; the later column lies on top.
     auto [c0, c1] = columnsIn(x, x + 1);
     if (c0 <= c1)
-        return {CrosspointHit::Cell, c1, r};
+        return { CrosspointHit::Cell, c1, r };
     return {};
 }
 
@@ -128,4 +129,4 @@ QString CrosspointLayout::cellTooltip(int column, int row) const
     return input + u" --> "_s + caption;
 }
 
-}  // namespace qk
+} // namespace qk

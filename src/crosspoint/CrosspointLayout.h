@@ -19,29 +19,29 @@ enum class RowMarker : unsigned char { None, Multiviewer, Wall };
 
 struct CrosspointColumn
 {
-    int input = 0;            // k; also the tag of the header
-    int left = 0;             // header and cell left
-    bool signal = false;      // the signal bar under the header is shown
-    bool mv4 = false;         // the column carries the multiviewer-4 picture
+    int input = 0; // k; also the tag of the header
+    int left = 0; // header and cell left
+    bool signal = false; // the signal bar under the header is shown
+    bool mv4 = false; // the column carries the multiviewer-4 picture
     unsigned background = crosspoint::kPanelColour;
     QString caption;
     QString tooltip;
-    QString inputText;        // how a cell tooltip names this column's input
+    QString inputText; // how a cell tooltip names this column's input
 };
 
 struct CrosspointRow
 {
-    int output = 0;           // o; also the tag of the row caption
+    int output = 0; // o; also the tag of the row caption
     int top = 0;
     int kind = DisplayCell::kPlain;
-    bool connected = false;   // the connection bar left of the cells is shown
-    bool mv4Fed = false;      // in an MV4 column, this row's cell carries the multiviewer-4 picture
-    QString caption;          // may hold a line break (multiviewer rows)
+    bool connected = false; // the connection bar left of the cells is shown
+    bool mv4Fed = false; // in an MV4 column, this row's cell carries the multiviewer-4 picture
+    QString caption; // may hold a line break (multiviewer rows)
     QString tooltip;
     QRect captionRect;
     RowMarker marker = RowMarker::None;
-    int markerIndex = 0;      // 0..3
-    int markerTag = 0;        // the multiviewer output, 0 on other rows
+    int markerIndex = 0; // 0..3
+    int markerTag = 0; // the multiviewer output, 0 on other rows
     QString markerTooltip;
     QRect markerRect;
     bool showBox = false;
@@ -53,26 +53,26 @@ struct CrosspointHit
 {
     enum Kind { Nothing, Header, Background, Caption, Marker, ShowBox, Cell };
     Kind kind = Nothing;
-    int column = -1;  // index into columns
-    int row = -1;     // index into rows
+    int column = -1; // index into columns
+    int row = -1; // index into rows
     friend bool operator==(const CrosspointHit &, const CrosspointHit &) = default;
 };
 
 class CrosspointLayout
 {
 public:
-    CellSize cell;                    // W and H
+    CellSize cell; // W and H
     bool doubleWidth = false;
-    QList<CrosspointColumn> columns;  // in display order
-    QList<CrosspointRow> rows;        // in display order
-    QList<CellPicture> pictures;      // column-major: pictures[c * rows.size() + r]
-    bool mv4BoxShown = false;         // chkIN4_FROM_MV
+    QList<CrosspointColumn> columns; // in display order
+    QList<CrosspointRow> rows; // in display order
+    QList<CellPicture> pictures; // column-major: pictures[c * rows.size() + r]
+    bool mv4BoxShown = false; // chkIN4_FROM_MV
     bool mv4BoxChecked = false;
     QRect mv4BoxRect;
-    bool rereadShown = false;         // cmdREREAD
-    QString mv4InputText;             // how a cell fed by multiviewer 4 names its input
-    int usedRight = 0;                // right edge used by the layout
-    int usedBottom = 0;               // bottom edge used by the layout
+    bool rereadShown = false; // cmdREREAD
+    QString mv4InputText; // how a cell fed by multiviewer 4 names its input
+    int usedRight = 0; // right edge used by the layout
+    int usedBottom = 0; // bottom edge used by the layout
 
     bool isEmpty() const { return columns.isEmpty() || rows.isEmpty(); }
 
@@ -109,4 +109,4 @@ public:
     QString cellTooltip(int column, int row) const;
 };
 
-}  // namespace qk
+} // namespace qk

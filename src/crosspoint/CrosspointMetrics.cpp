@@ -10,7 +10,7 @@ long long RoundDivHalfEven(long long a, long long b)
 {
     long long q = a / b;
     long long r = a % b;
-    if (r < 0) {  // floor division for negative numerators
+    if (r < 0) { // floor division for negative numerators
         r += b;
         --q;
     }
@@ -28,7 +28,7 @@ int clearLowestBit(long long v)
     return static_cast<int>(std::clamp<long long>(v, -(1LL << 30), 1LL << 30)) & ~1;
 }
 
-}  // namespace
+} // namespace
 
 CellSize ComputeCellSize(int frameWidth, int frameHeight, int shownInputs, int shownRows, bool doubleWidth)
 {
@@ -37,7 +37,8 @@ CellSize ComputeCellSize(int frameWidth, int frameHeight, int shownInputs, int s
     int w = clearLowestBit(
         RoundDivHalfEven(static_cast<long long>(frameWidth) - 2 * kCaptionHalfWidth - 4 * kCellGap, columns));
     int h = clearLowestBit(
-        RoundDivHalfEven(static_cast<long long>(frameHeight) - kHeaderHeight - 4 * kCellGap, rows) - 2 * kCellGap);
+        RoundDivHalfEven(static_cast<long long>(frameHeight) - kHeaderHeight - 4 * kCellGap, rows)
+        - 2 * kCellGap);
     h = std::min(std::max(h, kCellMin), kCellMax);
     if (doubleWidth) {
         w = std::min(std::max(w, kDoubleCellMin), kDoubleCellMax);
@@ -52,7 +53,7 @@ CellSize ComputeCellSize(int frameWidth, int frameHeight, int shownInputs, int s
         if (w < h)
             h = w;
     }
-    return {w, h};
+    return { w, h };
 }
 
-}  // namespace qk
+} // namespace qk

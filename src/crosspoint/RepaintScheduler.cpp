@@ -20,4 +20,4 @@ RepaintScheduler::Tick RepaintScheduler::tick(bool &clearRequest, int &changeCou
     return t;
 }
 
-}  // namespace qk
+} // namespace qk

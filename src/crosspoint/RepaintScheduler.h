@@ -13,8 +13,8 @@ public:
 
     struct Tick
     {
-        bool clear = false;    // empty the matrix now
-        bool rebuild = false;  // full rebuild now
+        bool clear = false; // empty the matrix now
+        bool rebuild = false; // full rebuild now
     };
 
     // One timer tick. Consumes clearRequest and changeCount (both are reset).
@@ -25,7 +25,7 @@ public:
     int countdown() const { return m_countdown; }
 
 private:
-    int m_countdown = 0;  // RepaintCountdown
+    int m_countdown = 0; // RepaintCountdown
 };
 
-}  // namespace qk
+} // namespace qk

@@ -39,4 +39,4 @@ QString SimpleCrosspointContext::MvDisplayName(int m, int w, bool withDefault) c
     return m_messages.text(47) + u' ' + QString::number(w);
 }
 
-}  // namespace qk
+} // namespace qk

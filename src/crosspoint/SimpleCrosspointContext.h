@@ -15,18 +15,20 @@ class Messages;
 class SimpleCrosspointContext : public CrosspointContext
 {
 public:
-    explicit SimpleCrosspointContext(const Messages &messages) : m_messages(messages) {}
+    explicit SimpleCrosspointContext(const Messages &messages)
+        : m_messages(messages)
+    { }
 
     bool admin = true;
     bool doubleWidthCells = false;
     bool alterLayouts = true;
     DeviceModel deviceModel;
-    int outputCount = 0;      // outputs above this are audio outputs (default caption)
+    int outputCount = 0; // outputs above this are audio outputs (default caption)
     // User names, 1-based like the per-device lists; empty = none.
     QStringList inputNames;
     QStringList outputNames;
-    QStringList mvNames;        // by multiviewer m
-    QStringList mvWindowNames;  // by (m - 1) * 4 + w
+    QStringList mvNames; // by multiviewer m
+    QStringList mvWindowNames; // by (m - 1) * 4 + w
 
     bool adminMode() const override { return admin; }
     bool doubleWidth() const override { return doubleWidthCells; }
@@ -40,4 +42,4 @@ private:
     const Messages &m_messages;
 };
 
-}  // namespace qk
+} // namespace qk

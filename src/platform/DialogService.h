@@ -20,4 +20,4 @@ public:
     virtual Answer message(const QString &text, const QString &title, Buttons buttons, Icon icon) = 0;
 };
 
-}  // namespace qk
+} // namespace qk

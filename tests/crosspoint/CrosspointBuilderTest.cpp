@@ -44,14 +44,14 @@ protected:
             state.Walls[1].rows = 2;
             state.Walls[1].cols = 2;
             state.Walls[1].outputs = u"1,2,5,6"_s;
-            for (int o : {1, 2, 5, 6})
+            for (int o : { 1, 2, 5, 6 })
                 state.WallPlace[o] = u"1,1,1"_s;
         }
         state.MvInputOn = mvInputOn ? 1 : 0;
     }
 
     Messages messages;
-    SimpleCrosspointContext context{messages};
+    SimpleCrosspointContext context { messages };
     DeviceState state;
 };
 
@@ -61,13 +61,13 @@ TEST_F(CrosspointBuilderTest, PlacesHeadersRowsAndCellsOnTheGrid)
     state.InState[2] = 1;
     state.OutState[3] = 1;
     state.Route[3] = 2;
-    context.outputNames = QStringList{QString(), QString(), u"Проектор"_s};
+    context.outputNames = QStringList { QString(), QString(), u"Проектор"_s };
     // 4 rows of H = 700: Hf = 705 + 4 * 790.
     const CrosspointLayout l = build(10007, 705 + 4 * 790);
 
     ASSERT_EQ(l.columns.size(), 7);
     ASSERT_EQ(l.rows.size(), 4);
-    EXPECT_EQ(l.cell, (CellSize{700, 700}));
+    EXPECT_EQ(l.cell, (CellSize { 700, 700 }));
     // Headers touch: (i - 1) * W + 2L + 3G, top 3G.
     EXPECT_EQ(l.headerRect(0), QRect(2565, 135, 700, 525));
     EXPECT_EQ(l.headerRect(6), QRect(2565 + 6 * 700, 135, 700, 525));
@@ -89,7 +89,7 @@ TEST_F(CrosspointBuilderTest, PlacesHeadersRowsAndCellsOnTheGrid)
 
     EXPECT_EQ(l.columns[2].caption, u"Вх. 3"_s);
     EXPECT_EQ(l.columns[2].tooltip, u"Вход 3 (щёлкните, чтобы назначить на все выходы)"_s);
-    EXPECT_EQ(rowCaptions(l), (QStringList{u"Вых. 1"_s, u"Проектор"_s, u"Вых. 3"_s, u"Вых. 4"_s}));
+    EXPECT_EQ(rowCaptions(l), (QStringList { u"Вых. 1"_s, u"Проектор"_s, u"Вых. 3"_s, u"Вых. 4"_s }));
     EXPECT_EQ(l.rows[1].tooltip, u"Выход 2 (Проектор)"_s);
     EXPECT_EQ(l.rows[0].tooltip, u"Выход 1"_s);
     EXPECT_EQ(l.cellTooltip(1, 6 - 6), u"Вх. 2 --> Вых. 1"_s);
@@ -114,7 +114,7 @@ TEST_F(CrosspointBuilderTest, BeforeTheFirstReadNothingIsPlaced)
 TEST_F(CrosspointBuilderTest, UserInputNameInHeaderAndTooltips)
 {
     resize(4, 2);
-    context.inputNames = QStringList{QString(), QString(), QString(), u"Камера"_s};
+    context.inputNames = QStringList { QString(), QString(), QString(), u"Камера"_s };
     const CrosspointLayout l = build();
     EXPECT_EQ(l.columns[2].caption, u"Камера"_s);
     EXPECT_EQ(l.columns[2].tooltip, u"Вход 3 (Камера) (щёлкните, чтобы назначить на все выходы)"_s);
@@ -162,10 +162,10 @@ TEST_F(CrosspointBuilderTest, MultiviewerRowsCarryMarkerAndShowBox)
     resize(4, 8);
     state.SetMvGroupValue(state.MvEnable, 5, u"ON"_s);
     state.MvShowWin[6] = u"ON"_s;
-    context.mvNames = QStringList{QString(), QString(), u"Студия"_s};
+    context.mvNames = QStringList { QString(), QString(), u"Студия"_s };
     CrosspointLayout l = build();
     ASSERT_EQ(l.rows.size(), 8);
-    const CrosspointRow &row = l.rows[5];  // output 6: multiviewer 2, window 2
+    const CrosspointRow &row = l.rows[5]; // output 6: multiviewer 2, window 2
     EXPECT_EQ(row.output, 6);
     EXPECT_EQ(row.caption, u"Студия\nокно 2"_s);
     EXPECT_EQ(row.marker, RowMarker::Multiviewer);
@@ -197,9 +197,9 @@ TEST_F(CrosspointBuilderTest, Mv4ColumnOnlyWithSixteenOutputsAWallAndMultiviewer
         bool wall, mvInputOn, boxShown, column4IsMv4;
     };
     const Case cases[] = {
-        {"fed", 16, true, true, true, true},
-        {"box but not fed", 16, true, false, true, false},
-        {"no wall", 16, false, true, false, false},
+        { "fed", 16, true, true, true, true },
+        { "box but not fed", 16, true, false, true, false },
+        { "no wall", 16, false, true, false, false },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -223,8 +223,8 @@ TEST_F(CrosspointBuilderTest, Mv4ColumnOnlyWithSixteenOutputsAWallAndMultiviewer
 TEST_F(CrosspointBuilderTest, Mv4ColumnColoursPlainAndWallRowsOnly)
 {
     mv4Device(true, true);
-    state.Route[3] = 4;   // plain row, routed to input 4, no signal, no display
-    state.Route[13] = 4;  // multiviewer window row
+    state.Route[3] = 4; // plain row, routed to input 4, no signal, no display
+    state.Route[13] = 4; // multiviewer window row
     const CrosspointLayout l = build();
     const CrosspointColumn &col = l.columns[3];
     EXPECT_EQ(col.caption, u"МВ 4"_s);
@@ -291,21 +291,23 @@ TEST_F(CrosspointBuilderTest, HitTestFindsTheTopmostPart)
         CrosspointHit expected;
     };
     const Case cases[] = {
-        {"header 1", 2565, 135, {CrosspointHit::Header, 0, -1}},
-        {"header 4 last twip", 2565 + 4 * 700 - 1, 659, {CrosspointHit::Header, 3, -1}},
-        {"right of the last header", 2565 + 4 * 700, 300, {}},
-        {"above the headers", 3000, 100, {}},
-        {"cell 2 of row 1", 2565 + 700 + 5, 795, {CrosspointHit::Cell, 1, 0}},
-        {"overlap goes to the later column", 2565 + 700 + 3, 900, {CrosspointHit::Cell, 1, 0}},
-        {"last cell overhang", 2565 + 4 * 700 + 5, 900, {CrosspointHit::Cell, 3, 0}},
-        {"gap between rows", 3000, 795 + 700 + 10, {}},
-        {"connection bar area", 2500, 900, {}},
-        {"caption of a plain row", 1000, l.rows[1].captionRect.center().y(), {CrosspointHit::Caption, -1, 1}},
-        {"row background above caption", 1000, l.rows[1].top + 1, {CrosspointHit::Background, -1, 1}},
-        {"marker", mvRow.markerRect.center().x(), mvRow.markerRect.center().y(), {CrosspointHit::Marker, -1, 4}},
-        {"show box", mvRow.showBoxRect.center().x(), mvRow.showBoxRect.center().y(),
-         {CrosspointHit::ShowBox, -1, 4}},
-        {"below the last row", 3000, l.usedBottom + 5, {}},
+        { "header 1", 2565, 135, { CrosspointHit::Header, 0, -1 } },
+        { "header 4 last twip", 2565 + 4 * 700 - 1, 659, { CrosspointHit::Header, 3, -1 } },
+        { "right of the last header", 2565 + 4 * 700, 300, {} },
+        { "above the headers", 3000, 100, {} },
+        { "cell 2 of row 1", 2565 + 700 + 5, 795, { CrosspointHit::Cell, 1, 0 } },
+        { "overlap goes to the later column", 2565 + 700 + 3, 900, { CrosspointHit::Cell, 1, 0 } },
+        { "last cell overhang", 2565 + 4 * 700 + 5, 900, { CrosspointHit::Cell, 3, 0 } },
+        { "gap between rows", 3000, 795 + 700 + 10, {} },
+        { "connection bar area", 2500, 900, {} },
+        { "caption of a plain row", 1000, l.rows[1].captionRect.center().y(),
+            { CrosspointHit::Caption, -1, 1 } },
+        { "row background above caption", 1000, l.rows[1].top + 1, { CrosspointHit::Background, -1, 1 } },
+        { "marker", mvRow.markerRect.center().x(), mvRow.markerRect.center().y(),
+            { CrosspointHit::Marker, -1, 4 } },
+        { "show box", mvRow.showBoxRect.center().x(), mvRow.showBoxRect.center().y(),
+            { CrosspointHit::ShowBox, -1, 4 } },
+        { "below the last row", 3000, l.usedBottom + 5, {} },
     };
     for (const Case &c : cases)
         EXPECT_EQ(l.hitTest(c.x, c.y), c.expected) << c.what;
@@ -314,7 +316,7 @@ TEST_F(CrosspointBuilderTest, HitTestFindsTheTopmostPart)
 TEST_F(CrosspointBuilderTest, VisibleRangesCoverOnlyWhatTouchesTheArea)
 {
     resize(128, 128);
-    const CrosspointLayout l = build(0, 0);  // minimum cells: 495 x 495
+    const CrosspointLayout l = build(0, 0); // minimum cells: 495 x 495
     const int W = l.cell.width;
     auto [c0, c1] = l.columnsIn(2565 + 10 * W + 20, 2565 + 20 * W);
     EXPECT_EQ(c0, 10);
@@ -329,5 +331,5 @@ TEST_F(CrosspointBuilderTest, VisibleRangesCoverOnlyWhatTouchesTheArea)
     EXPECT_GT(r2, r3);
 }
 
-}  // namespace
-}  // namespace qk
+} // namespace
+} // namespace qk

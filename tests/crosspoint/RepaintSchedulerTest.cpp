@@ -35,7 +35,7 @@ TEST(RepaintScheduler, BurstOfChangesRestartsTheWait)
     int changes = 1;
     EXPECT_FALSE(s.tick(clear, changes).rebuild);
     EXPECT_FALSE(s.tick(clear, changes).rebuild);
-    changes = 1;  // arrives on the third tick
+    changes = 1; // arrives on the third tick
     EXPECT_EQ(ticksUntilRebuild(s, clear, changes), 5);
 }
 
@@ -53,5 +53,5 @@ TEST(RepaintScheduler, ResizeScheduleAndClearRequest)
     EXPECT_EQ(ticksUntilRebuild(s, clear, changes), 4);
 }
 
-}  // namespace
-}  // namespace qk
+} // namespace
+} // namespace qk

@@ -28,7 +28,7 @@ public:
 
     Answer message(const QString &text, const QString &title, Buttons buttons, Icon icon) override
     {
-        m_shown.append({text, title, buttons, icon});
+        m_shown.append({ text, title, buttons, icon });
         return m_answers.isEmpty() ? Answer::Ok : m_answers.takeFirst();
     }
 
@@ -37,4 +37,4 @@ private:
     QList<Answer> m_answers;
 };
 
-}  // namespace qk::test
+} // namespace qk::test

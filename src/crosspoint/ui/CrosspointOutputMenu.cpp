@@ -11,9 +11,12 @@ using namespace Qt::StringLiterals;
 
 namespace qk {
 
-CrosspointOutputMenu::CrosspointOutputMenu(const DeviceState &state, const CrosspointContext &context,
-                                           const Messages &messages, QWidget *parent)
-    : QMenu(parent), m_state(state), m_context(context), m_messages(messages)
+CrosspointOutputMenu::CrosspointOutputMenu(
+    const DeviceState &state, const CrosspointContext &context, const Messages &messages, QWidget *parent)
+    : QMenu(parent)
+    , m_state(state)
+    , m_context(context)
+    , m_messages(messages)
 {
     setObjectName(u"mnuOUT"_s);
     m_title = addAction(QString());
@@ -71,7 +74,8 @@ void CrosspointOutputMenu::prepare(int o, const QString &rowCaption, bool mv4Fee
             continue;
         }
         item->setVisible(true);
-        item->setText((d == 4 && fedKind && mv4Feed) ? m_messages.text(120) : m_context.InputDisplayName(d, true));
+        item->setText(
+            (d == 4 && fedKind && mv4Feed) ? m_messages.text(120) : m_context.InputDisplayName(d, true));
         item->setEnabled(ListAt(m_state.InputCell, d).Visible != 0);
         item->setChecked(ListAt(m_state.Route, o) == d);
     }
@@ -86,4 +90,4 @@ void CrosspointOutputMenu::prepare(int o, const QString &rowCaption, bool mv4Fee
     m_mute->setChecked(ListAt(m_state.OutAudioMute, o) == u"1"_s);
 }
 
-}  // namespace qk
+} // namespace qk

@@ -22,16 +22,16 @@ public:
     enum class Flag { Freeze, Black, Mute };
 
     CrosspointOutputMenu(const DeviceState &state, const CrosspointContext &context, const Messages &messages,
-                         QWidget *parent = nullptr);
+        QWidget *parent = nullptr);
 
     // Sets the items for output o, shown under rowCaption. mv4Feed: input 4 carries
     // the multiviewer-4 picture (the check box is shown and checked).
     void prepare(int o, const QString &rowCaption, bool mv4Feed);
 
-    QAction *titleItem() const { return m_title; }         // mnuOUTNAME
-    QMenu *inputMenu() const { return m_inputs; }          // mnuTO_IN
-    QAction *inputItem(int index) const { return m_inputItems.value(index); }  // mnuIN(index)
-    QAction *flagItem(Flag flag) const;                    // mnuFREEZE, mnuBLACK, mnuMUTE
+    QAction *titleItem() const { return m_title; } // mnuOUTNAME
+    QMenu *inputMenu() const { return m_inputs; } // mnuTO_IN
+    QAction *inputItem(int index) const { return m_inputItems.value(index); } // mnuIN(index)
+    QAction *flagItem(Flag flag) const; // mnuFREEZE, mnuBLACK, mnuMUTE
 
 signals:
     void inputChosen(int index);
@@ -49,4 +49,4 @@ private:
     QAction *m_mute = nullptr;
 };
 
-}  // namespace qk
+} // namespace qk

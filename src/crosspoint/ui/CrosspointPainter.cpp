@@ -36,7 +36,7 @@ int floorDiv(int a, int b)
 quint64 cacheKey(int kind, int index, const QSize &size)
 {
     return (quint64(kind) << 48) | (quint64(index & 0xFFFF) << 32) | (quint64(size.width() & 0xFFFF) << 16)
-           | quint64(size.height() & 0xFFFF);
+        | quint64(size.height() & 0xFFFF);
 }
 
 // A face with a light upper-left edge and a dark lower-right edge.
@@ -118,7 +118,7 @@ void drawShowBox(QPainter &p, const QRect &r, bool checked)
         drawTick(p, box.adjusted(1, 1, -1, -1), Qt::black);
 }
 
-}  // namespace
+} // namespace
 
 int CrosspointPainter::toPixels(int twips)
 {
@@ -229,8 +229,8 @@ QImage CrosspointPainter::renderMarker(RowMarker marker, int index, const QSize 
     p.scale(size.width() / 32.0, size.height() / 19.0);
     const int i = ((index % 4) + 4) % 4;
     if (marker == RowMarker::Multiviewer) {
-        static const QColor grounds[4] = {QColor(255, 221, 87), QColor(146, 208, 80), QColor(141, 180, 226),
-                                          QColor(250, 191, 143)};
+        static const QColor grounds[4]
+            = { QColor(255, 221, 87), QColor(146, 208, 80), QColor(141, 180, 226), QColor(250, 191, 143) };
         const QColor ground = grounds[i];
         p.setPen(QPen(ground.darker(150), 1));
         p.setBrush(ground);
@@ -248,8 +248,8 @@ QImage CrosspointPainter::renderMarker(RowMarker marker, int index, const QSize 
         monitor(QRectF(3.5, 2.5, 14, 9), QColor(190, 205, 225));
         monitor(QRectF(13.5, 5.5, 14, 9), QColor(225, 235, 250));
     } else {
-        static const QColor tints[4] = {QColor(250, 225, 110), QColor(165, 215, 145), QColor(150, 190, 240),
-                                        QColor(245, 175, 200)};
+        static const QColor tints[4]
+            = { QColor(250, 225, 110), QColor(165, 215, 145), QColor(150, 190, 240), QColor(245, 175, 200) };
         const QColor tint = tints[i];
         p.setPen(QPen(tint.darker(170), 1));
         p.setBrush(tint);
@@ -268,7 +268,7 @@ QImage CrosspointPainter::renderRereadIcon(const QSize &size)
     p.setRenderHint(QPainter::Antialiasing, true);
     const double side = std::min(size.width(), size.height());
     const QRectF circle((size.width() - side) / 2 + side * 0.2, (size.height() - side) / 2 + side * 0.2,
-                        side * 0.6, side * 0.6);
+        side * 0.6, side * 0.6);
     const QColor ink(30, 70, 140);
     p.setPen(QPen(ink, std::max(1.5, side / 9), Qt::SolidLine, Qt::FlatCap));
     p.drawArc(circle, 60 * 16, 280 * 16);
@@ -305,8 +305,8 @@ const QPixmap &CrosspointPainter::markerPixmap(RowMarker marker, int index, cons
     return *m_markers.insert(key, QPixmap::fromImage(renderMarker(marker, index, size)));
 }
 
-void CrosspointPainter::paint(QPainter &p, const CrosspointLayout &l, const QRect &exposed,
-                              const Decorations &d)
+void CrosspointPainter::paint(
+    QPainter &p, const CrosspointLayout &l, const QRect &exposed, const Decorations &d)
 {
     p.save();
     p.setClipRect(exposed, Qt::IntersectClip);
@@ -341,7 +341,8 @@ void CrosspointPainter::paint(QPainter &p, const CrosspointLayout &l, const QRec
     p.restore();
 }
 
-void CrosspointPainter::paintHeaders(QPainter &p, const CrosspointLayout &l, int c0, int c1, const Decorations &d)
+void CrosspointPainter::paintHeaders(
+    QPainter &p, const CrosspointLayout &l, int c0, int c1, const Decorations &d)
 {
     for (int c = c0; c <= c1; ++c) {
         const CrosspointColumn &col = l.columns.at(c);
@@ -352,7 +353,8 @@ void CrosspointPainter::paintHeaders(QPainter &p, const CrosspointLayout &l, int
         p.save();
         p.setClipRect(r, Qt::IntersectClip);
         p.setPen(Qt::black);
-        const QRect text = r.adjusted(2, 2, -2, -2).translated(c == d.pressedHeader ? QPoint(1, 1) : QPoint());
+        const QRect text
+            = r.adjusted(2, 2, -2, -2).translated(c == d.pressedHeader ? QPoint(1, 1) : QPoint());
         p.drawText(text, Qt::AlignCenter | Qt::TextWordWrap, col.caption);
         p.restore();
     }
@@ -391,4 +393,4 @@ void CrosspointPainter::paintCells(QPainter &p, const CrosspointLayout &l, int c
     }
 }
 
-}  // namespace qk
+} // namespace qk

@@ -19,8 +19,8 @@ namespace qk {
 // What the view adds on top of the layout.
 struct CrosspointDecorations
 {
-    int pressedHeader = -1;  // column whose header is held down
-    int focusColumn = -1;    // keyboard focus cell, -1 = none drawn
+    int pressedHeader = -1; // column whose header is held down
+    int focusColumn = -1; // keyboard focus cell, -1 = none drawn
     int focusRow = -1;
 };
 
@@ -39,7 +39,7 @@ public:
 
     // Paints the part of the layout inside exposed (logical pixels).
     void paint(QPainter &painter, const CrosspointLayout &layout, const QRect &exposed,
-               const Decorations &decorations = {});
+        const Decorations &decorations = {});
 
     // The picture of a cell at a size in pixels (cached).
     const QPixmap &cellPixmap(CellPicture picture, const QSize &size);
@@ -61,4 +61,4 @@ private:
     QHash<quint64, QPixmap> m_markers;
 };
 
-}  // namespace qk
+} // namespace qk

@@ -9,8 +9,8 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QToolTip>
@@ -38,12 +38,16 @@ int pixelsCeil(int twips)
     return (std::max(0, twips) + kTwipsPerPixel - 1) / kTwipsPerPixel;
 }
 
-}  // namespace
+} // namespace
 
 CrosspointView::CrosspointView(DeviceState &state, const CrosspointContext &context, const Messages &messages,
-                               DeviceCommands &commands, DialogService &dialogs, QWidget *parent)
-    : QWidget(parent), m_state(state), m_context(context), m_messages(messages), m_commands(commands),
-      m_dialogs(dialogs)
+    DeviceCommands &commands, DialogService &dialogs, QWidget *parent)
+    : QWidget(parent)
+    , m_state(state)
+    , m_context(context)
+    , m_messages(messages)
+    , m_commands(commands)
+    , m_dialogs(dialogs)
 {
     setObjectName(u"frmCROSSPOINT"_s);
     setFocusPolicy(Qt::StrongFocus);
@@ -77,7 +81,7 @@ CrosspointView::CrosspointView(DeviceState &state, const CrosspointContext &cont
     SetControlIndex(m_showBoxTexts, 0);
     m_showBoxTexts->hide();
 
-    for (QWidget *child : {static_cast<QWidget *>(m_mv4Box), static_cast<QWidget *>(m_reread)})
+    for (QWidget *child : { static_cast<QWidget *>(m_mv4Box), static_cast<QWidget *>(m_reread) })
         child->installEventFilter(this);
 
     m_outputMenu = new CrosspointOutputMenu(state, context, messages, this);
@@ -123,8 +127,8 @@ int CrosspointView::captionHeight(const QString &text, int width)
     if (it != m_captionHeights.constEnd())
         return *it;
     const QFontMetrics fm(font());
-    const QRect bounds = fm.boundingRect(QRect(0, 0, CrosspointPainter::toPixels(width), 1 << 20),
-                                         Qt::AlignHCenter | Qt::TextWordWrap, text);
+    const QRect bounds = fm.boundingRect(
+        QRect(0, 0, CrosspointPainter::toPixels(width), 1 << 20), Qt::AlignHCenter | Qt::TextWordWrap, text);
     const int height = bounds.height() * kTwipsPerPixel;
     if (m_captionHeights.size() > 4096)
         m_captionHeights.clear();
@@ -156,7 +160,7 @@ void CrosspointView::RebuildMatrix(bool hideOnly)
     }
     // The view never shrinks itself; it grows to what the layout used.
     const QSize needed(std::max(width(), pixelsCeil(m_layout.usedRight)),
-                       std::max(height(), pixelsCeil(m_layout.usedBottom)));
+        std::max(height(), pixelsCeil(m_layout.usedBottom)));
     if (needed != size())
         resize(needed);
     if (m_layout.rereadShown) {
@@ -234,8 +238,8 @@ void CrosspointView::resizeEvent(QResizeEvent *event)
 
 QString CrosspointView::tooltipAt(const QPoint &pos) const
 {
-    const CrosspointHit hit =
-        m_layout.hitTest(CrosspointPainter::toTwips(pos.x()), CrosspointPainter::toTwips(pos.y()));
+    const CrosspointHit hit
+        = m_layout.hitTest(CrosspointPainter::toTwips(pos.x()), CrosspointPainter::toTwips(pos.y()));
     switch (hit.kind) {
     case CrosspointHit::Header:
         return m_layout.columns.at(hit.column).tooltip;
@@ -263,8 +267,8 @@ bool CrosspointView::event(QEvent *event)
             QToolTip::hideText();
             event->ignore();
         } else {
-            const CrosspointHit hit = m_layout.hitTest(CrosspointPainter::toTwips(help->pos().x()),
-                                                       CrosspointPainter::toTwips(help->pos().y()));
+            const CrosspointHit hit = m_layout.hitTest(
+                CrosspointPainter::toTwips(help->pos().x()), CrosspointPainter::toTwips(help->pos().y()));
             QToolTip::showText(help->globalPos(), text, this, hitRect(hit));
         }
         return true;
@@ -277,7 +281,8 @@ bool CrosspointView::event(QEvent *event)
 void CrosspointView::mousePressEvent(QMouseEvent *event)
 {
     const QPoint pos = event->position().toPoint();
-    const CrosspointHit hit = m_layout.hitTest(CrosspointPainter::toTwips(pos.x()), CrosspointPainter::toTwips(pos.y()));
+    const CrosspointHit hit
+        = m_layout.hitTest(CrosspointPainter::toTwips(pos.x()), CrosspointPainter::toTwips(pos.y()));
     if (m_focusFrame) {
         m_focusFrame = false;
         updateFocusCell();
@@ -344,7 +349,8 @@ void CrosspointView::mouseReleaseEvent(QMouseEvent *event)
 void CrosspointView::mouseDoubleClickEvent(QMouseEvent *event)
 {
     const QPoint pos = event->position().toPoint();
-    const CrosspointHit hit = m_layout.hitTest(CrosspointPainter::toTwips(pos.x()), CrosspointPainter::toTwips(pos.y()));
+    const CrosspointHit hit
+        = m_layout.hitTest(CrosspointPainter::toTwips(pos.x()), CrosspointPainter::toTwips(pos.y()));
     if (hit.kind == CrosspointHit::Marker && event->button() == Qt::LeftButton) {
         markerDoubleClicked(hit.row);
         return;
@@ -442,7 +448,7 @@ void CrosspointView::flagChosen(CrosspointOutputMenu::Flag flag)
     const bool on = ListAt(*flags, o) != u"1"_s;
 
     // A wall's row switches every output of the wall.
-    QList<int> outputs{o};
+    QList<int> outputs { o };
     const QString place = ListAt(m_state.WallPlace, o);
     if (!place.isEmpty()) {
         const int wall = LeadingInt(PeekToken(place, u","_s, true, true));
@@ -498,12 +504,11 @@ void CrosspointView::headerClicked(int column)
     }
     if (outputs.isEmpty()) {
         m_dialogs.message(m_messages.text(123), m_messages.text(124), DialogService::Buttons::Ok,
-                          DialogService::Icon::Exclamation);
+            DialogService::Icon::Exclamation);
         return;
     }
     const DialogService::Answer answer = m_dialogs.message(m_messages.text(98, name), m_messages.text(99),
-                                                           DialogService::Buttons::OkCancel,
-                                                           DialogService::Icon::Question);
+        DialogService::Buttons::OkCancel, DialogService::Icon::Question);
     if (answer != DialogService::Answer::Cancel)
         m_commands.RouteInputToOutputs(k, outputs.join(u','), 20);
 }
@@ -568,7 +573,8 @@ bool CrosspointView::eventFilter(QObject *watched, QEvent *event)
         default:
             emit keyPreview(key->key(), key->modifiers());
             if (watched == m_reread && !key->isAutoRepeat()
-                && (key->key() == Qt::Key_Space || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter))
+                && (key->key() == Qt::Key_Space || key->key() == Qt::Key_Return
+                    || key->key() == Qt::Key_Enter))
                 rereadPressed(key->modifiers());
             return false;
         }
@@ -673,4 +679,4 @@ void CrosspointView::focusOutEvent(QFocusEvent *event)
     QWidget::focusOutEvent(event);
 }
 
-}  // namespace qk
+} // namespace qk

@@ -33,10 +33,10 @@ class CrosspointView : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr int kRepaintInterval = 100;  // ms
+    static constexpr int kRepaintInterval = 100; // ms
 
     CrosspointView(DeviceState &state, const CrosspointContext &context, const Messages &messages,
-                   DeviceCommands &commands, DialogService &dialogs, QWidget *parent = nullptr);
+        DeviceCommands &commands, DialogService &dialogs, QWidget *parent = nullptr);
     ~CrosspointView() override;
 
     // RebuildMatrix: lays the matrix out again from the device state (or, with
@@ -57,7 +57,7 @@ public:
     // items for the language files); until it is given an owner the view holds it.
     CrosspointOutputMenu *outputMenu() const { return m_outputMenu; }
     void setOutputMenuOwner(QWidget *owner);
-    QCheckBox *mv4Box() const { return m_mv4Box; }        // chkIN4_FROM_MV
+    QCheckBox *mv4Box() const { return m_mv4Box; } // chkIN4_FROM_MV
     QToolButton *rereadButton() const { return m_reread; } // cmdREREAD
 
     // Opens the output menu of output o at a global position (as a right click on
@@ -124,21 +124,21 @@ private:
     CrosspointPainter m_painter;
     RepaintScheduler m_scheduler;
     QTimer m_timer;
-    bool m_layoutBusy = false;   // LayoutBusy
+    bool m_layoutBusy = false; // LayoutBusy
     bool m_clearRequest = false; // ClearMatrixRequest
-    QHash<QString, int> m_captionHeights;  // by width and text
+    QHash<QString, int> m_captionHeights; // by width and text
 
     QCheckBox *m_mv4Box = nullptr;
     QToolButton *m_reread = nullptr;
-    QCheckBox *m_showBoxTexts = nullptr;  // carries the show boxes' tooltip (chkSHOW_OUT)
+    QCheckBox *m_showBoxTexts = nullptr; // carries the show boxes' tooltip (chkSHOW_OUT)
     QPointer<CrosspointOutputMenu> m_outputMenu;
 
-    CrosspointHit m_pressed;         // what the held button went down on
+    CrosspointHit m_pressed; // what the held button went down on
     bool m_pressedInside = false;
-    CrosspointHit m_lastCellPress;   // a double click on the same cell switches once
+    CrosspointHit m_lastCellPress; // a double click on the same cell switches once
     int m_focusColumn = 0;
     int m_focusRow = 0;
-    bool m_focusFrame = false;       // drawn after keyboard use, hidden after a mouse press
+    bool m_focusFrame = false; // drawn after keyboard use, hidden after a mouse press
 };
 
-}  // namespace qk
+} // namespace qk

@@ -4,8 +4,8 @@
 
 namespace qk {
 
-DialogService::Answer QtDialogService::message(const QString &text, const QString &title, Buttons buttons,
-                                               Icon icon)
+DialogService::Answer QtDialogService::message(
+    const QString &text, const QString &title, Buttons buttons, Icon icon)
 {
     QMessageBox box(m_parent);
     box.setText(text);
@@ -61,4 +61,4 @@ DialogService::Answer QtDialogService::message(const QString &text, const QStrin
     }
 }
 
-}  // namespace qk
+} // namespace qk

@@ -10,7 +10,9 @@ namespace qk {
 class QtDialogService : public DialogService
 {
 public:
-    explicit QtDialogService(QWidget *parent = nullptr) : m_parent(parent) {}
+    explicit QtDialogService(QWidget *parent = nullptr)
+        : m_parent(parent)
+    { }
 
     // The window the boxes are centred on and modal to.
     void setParentWidget(QWidget *parent) { m_parent = parent; }
@@ -21,4 +23,4 @@ private:
     QPointer<QWidget> m_parent;
 };
 
-}  // namespace qk
+} // namespace qk

@@ -24,7 +24,8 @@ bool hasColourNear(const QImage &image, const QColor &wanted, int tolerance = 12
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             const QColor c = image.pixelColor(x, y);
-            if (std::abs(c.red() - wanted.red()) <= tolerance && std::abs(c.green() - wanted.green()) <= tolerance
+            if (std::abs(c.red() - wanted.red()) <= tolerance
+                && std::abs(c.green() - wanted.green()) <= tolerance
                 && std::abs(c.blue() - wanted.blue()) <= tolerance)
                 return true;
         }
@@ -40,11 +41,13 @@ TEST(CrosspointPainter, FlatPicturesAreTheirColourEdgeToEdge)
         QColor colour;
     };
     const Case cases[] = {
-        {CellPicture::Empty, QColor(150, 150, 150)},     {CellPicture::Gray, QColor(129, 129, 129)},
-        {CellPicture::EmptyMv4, QColor(211, 180, 180)},  {CellPicture::OnNotActive, QColor(110, 57, 55)},
-        {CellPicture::OnNotActiveAudio, QColor(55, 110, 76)},
+        { CellPicture::Empty, QColor(150, 150, 150) },
+        { CellPicture::Gray, QColor(129, 129, 129) },
+        { CellPicture::EmptyMv4, QColor(211, 180, 180) },
+        { CellPicture::OnNotActive, QColor(110, 57, 55) },
+        { CellPicture::OnNotActiveAudio, QColor(55, 110, 76) },
     };
-    for (const QSize size : {QSize(33, 33), QSize(66, 33)}) {
+    for (const QSize size : { QSize(33, 33), QSize(66, 33) }) {
         for (const Case &c : cases) {
             const QImage image = CrosspointPainter::renderCell(c.picture, size);
             SCOPED_TRACE(CellPictureName(c.picture).toStdString());
@@ -63,7 +66,8 @@ TEST(CrosspointPainter, RaisedPicturesHaveFaceAndBevel)
         CellPicture picture;
         QColor face;
     };
-    for (const Case &c : {Case{CellPicture::On, QColor(157, 26, 23)}, Case{CellPicture::OnAudio, QColor(25, 155, 41)}}) {
+    for (const Case &c : { Case { CellPicture::On, QColor(157, 26, 23) },
+             Case { CellPicture::OnAudio, QColor(25, 155, 41) } }) {
         const QImage image = CrosspointPainter::renderCell(c.picture, QSize(40, 40));
         SCOPED_TRACE(CellPictureName(c.picture).toStdString());
         EXPECT_EQ(at(image, 20, 20), c.face);
@@ -128,8 +132,8 @@ protected:
 
     QImage paint(const QRect &exposed, const CrosspointDecorations &d = {})
     {
-        QImage image(CrosspointPainter::toPixels(layout.usedRight), CrosspointPainter::toPixels(layout.usedBottom),
-                     QImage::Format_ARGB32);
+        QImage image(CrosspointPainter::toPixels(layout.usedRight),
+            CrosspointPainter::toPixels(layout.usedBottom), QImage::Format_ARGB32);
         image.fill(Qt::magenta);
         QPainter p(&image);
         painter.paint(p, layout, exposed, d);
@@ -138,7 +142,7 @@ protected:
     QPoint centre(const QRect &twips) { return CrosspointPainter::toPixels(twips).center(); }
 
     Messages messages;
-    SimpleCrosspointContext context{messages};
+    SimpleCrosspointContext context { messages };
     DeviceState state;
     CrosspointLayout layout;
     CrosspointPainter painter;
@@ -151,13 +155,15 @@ TEST_F(PaintedMatrix, DrawsHeadersBarsRowsAndCellsInTheirColours)
     EXPECT_EQ(image.pixelColor(centre(layout.cellRect(0, 0))), QColor(150, 150, 150));
     EXPECT_EQ(image.pixelColor(centre(layout.cellRect(3, 1))), QColor(211, 180, 180)) << "MV4 column";
     EXPECT_EQ(image.pixelColor(centre(layout.signalBarRect(1))), QColor(157, 26, 23)) << "signal at input 2";
-    EXPECT_EQ(image.pixelColor(centre(layout.signalBarRect(0))), QColor(202, 206, 216)) << "no signal at input 1";
+    EXPECT_EQ(image.pixelColor(centre(layout.signalBarRect(0))), QColor(202, 206, 216))
+        << "no signal at input 1";
     EXPECT_EQ(image.pixelColor(centre(layout.connectionBarRect(0))), QColor(157, 26, 23));
     EXPECT_EQ(image.pixelColor(centre(layout.connectionBarRect(1))), QColor(202, 206, 216));
     EXPECT_EQ(image.pixelColor(CrosspointPainter::toPixels(layout.headerRect(3)).center() + QPoint(0, 12)),
-              QColor(255, 192, 192));
-    EXPECT_EQ(image.pixelColor(CrosspointPainter::toPixels(layout.backgroundRect(2)).topLeft() + QPoint(2, 2)),
-              QColor(218, 222, 232));
+        QColor(255, 192, 192));
+    EXPECT_EQ(
+        image.pixelColor(CrosspointPainter::toPixels(layout.backgroundRect(2)).topLeft() + QPoint(2, 2)),
+        QColor(218, 222, 232));
     // Between rows the window shows.
     const QRect cell = CrosspointPainter::toPixels(layout.cellRect(0, 0));
     EXPECT_EQ(image.pixelColor(cell.center().x(), cell.bottom() + 3), QColor(202, 206, 216));
@@ -185,5 +191,5 @@ TEST_F(PaintedMatrix, FocusFrameAroundTheFocusCell)
     EXPECT_EQ(image.pixelColor(other.topLeft()), QColor(150, 150, 150));
 }
 
-}  // namespace
-}  // namespace qk
+} // namespace
+} // namespace qk

@@ -25,7 +25,7 @@ struct CrosspointRig
 {
     CrosspointRig()
     {
-        ports.setExplicitPaths({{1, QStringLiteral("/dev/fake1")}});
+        ports.setExplicitPaths({ { 1, QStringLiteral("/dev/fake1") } });
         link.parameters().LinkKind = QStringLiteral("com");
         link.parameters().ComPort = 1;
         link.parameters().ComBaud = QStringLiteral("9600");
@@ -59,7 +59,7 @@ struct CrosspointRig
         state.Walls[1].rows = 2;
         state.Walls[1].cols = 2;
         state.Walls[1].outputs = QStringLiteral("1,2,5,6");
-        for (int o : {1, 2, 5, 6})
+        for (int o : { 1, 2, 5, 6 })
             state.WallPlace[o] = QStringLiteral("1,1,1");
         state.SetMvGroupValue(state.MvEnable, 13, QStringLiteral("ON"));
         state.MvInputOn = mvInputOn ? 1 : 0;
@@ -78,17 +78,22 @@ struct CrosspointRig
 
     int column(int input) const { return view.layout().columnOfInput(input); }
     int row(int output) const { return view.layout().rowOfOutput(output); }
-    QPoint cellCentre(int input, int output) const { return view.cellRect(column(input), row(output)).center(); }
+    QPoint cellCentre(int input, int output) const
+    {
+        return view.cellRect(column(input), row(output)).center();
+    }
 
-    void mouse(QEvent::Type type, const QPoint &pos, Qt::MouseButton button, Qt::KeyboardModifiers modifiers = {},
-               QWidget *target = nullptr)
+    void mouse(QEvent::Type type, const QPoint &pos, Qt::MouseButton button,
+        Qt::KeyboardModifiers modifiers = {}, QWidget *target = nullptr)
     {
         QWidget *w = target ? target : &view;
-        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+        const Qt::MouseButtons held
+            = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
         QMouseEvent event(type, pos, w->mapToGlobal(pos), button, held, modifiers);
         QApplication::sendEvent(w, &event);
     }
-    void click(const QPoint &pos, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers modifiers = {})
+    void click(
+        const QPoint &pos, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers modifiers = {})
     {
         mouse(QEvent::MouseButtonPress, pos, button, modifiers);
         mouse(QEvent::MouseButtonRelease, pos, button, modifiers);
@@ -104,12 +109,12 @@ struct CrosspointRig
     FakeSerialPortList ports;
     Messages messages;
     DeviceState state;
-    Link link{factory, wait, ports, messages};
-    CommandSender sender{link, wait};
-    DeviceCommands commands{sender, state};
-    SimpleCrosspointContext context{messages};
+    Link link { factory, wait, ports, messages };
+    CommandSender sender { link, wait };
+    DeviceCommands commands { sender, state };
+    SimpleCrosspointContext context { messages };
     FakeDialogService dialogs;
-    CrosspointView view{state, context, messages, commands, dialogs};
+    CrosspointView view { state, context, messages, commands, dialogs };
 };
 
-}  // namespace qk::test
+} // namespace qk::test

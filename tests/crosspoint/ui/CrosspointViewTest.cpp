@@ -20,10 +20,13 @@ class CrosspointViewTest : public testing::Test, protected test::CrosspointRig
 protected:
     CrosspointViewTest()
     {
-        QObject::connect(&view, &CrosspointView::multiviewerEditorRequested, &view,
-                         [this](int m, int w) { editorRequests.append({m, w}); });
-        QObject::connect(&view, &CrosspointView::keyPreview, &view,
-                         [this](int key, Qt::KeyboardModifiers mods) { previews.append({key, int(mods)}); });
+        QObject::connect(&view, &CrosspointView::multiviewerEditorRequested, &view, [this](int m, int w) {
+            editorRequests.append({ m, w });
+        });
+        QObject::connect(
+            &view, &CrosspointView::keyPreview, &view, [this](int key, Qt::KeyboardModifiers mods) {
+                previews.append({ key, int(mods) });
+            });
     }
 
     void TearDown() override { view.outputMenu()->hide(); }
@@ -33,7 +36,7 @@ protected:
     }
 
     QList<std::pair<int, int>> editorRequests;
-    QList<std::pair<int, int>> previews;  // key, modifiers
+    QList<std::pair<int, int>> previews; // key, modifiers
 };
 
 // ---- repaint timer and rebuild ----
@@ -56,7 +59,7 @@ TEST_F(CrosspointViewTest, RoutingChangeRebuildsOnTheNextTickAndTheViewGrows)
     EXPECT_FALSE(view.rereadButton()->isHidden());
 
     // Its own growth schedules no further rebuild: a later name change stays unseen.
-    context.outputNames = QStringList{QString(), u"Зал"_s};
+    context.outputNames = QStringList { QString(), u"Зал"_s };
     for (int i = 0; i < 8; ++i)
         view.tick();
     EXPECT_EQ(view.layout().rows[0].caption, u"Вых. 1"_s);
@@ -86,7 +89,7 @@ TEST_F(CrosspointViewTest, LeftClickSwitchesTheCellAndShowsTheTick)
 {
     device(4, 4);
     click(cellCentre(2, 3));
-    EXPECT_EQ(sent(), QStringList{u"SET IN2 VIDEO OUT3"_s});
+    EXPECT_EQ(sent(), QStringList { u"SET IN2 VIDEO OUT3"_s });
     EXPECT_EQ(state.SelectedInput, 2);
     EXPECT_EQ(state.SelectedOutput, 3);
     EXPECT_EQ(state.RouteChanged, 1);
@@ -102,11 +105,11 @@ TEST_F(CrosspointViewTest, ClickOnWallAndAudioRowsSendsTheirCommands)
 {
     mv4Device(false);
     click(cellCentre(3, 1));
-    EXPECT_EQ(sent(), QStringList{u"SET IN3 VIDEO OUT1,2,5,6"_s});
+    EXPECT_EQ(sent(), QStringList { u"SET IN3 VIDEO OUT1,2,5,6"_s });
 
     device(4, 4, 1);
     click(cellCentre(2, 5));
-    EXPECT_EQ(sent(), QStringList{u"SET OUT LRAUDIO IN2"_s});
+    EXPECT_EQ(sent(), QStringList { u"SET OUT LRAUDIO IN2"_s });
 }
 
 TEST_F(CrosspointViewTest, DoubleClickOnACellSwitchesOnce)
@@ -124,7 +127,7 @@ TEST_F(CrosspointViewTest, DoubleClickOnACellSwitchesOnce)
 TEST_F(CrosspointViewTest, RightClickOnACellOpensTheMenuOfItsRow)
 {
     device(10, 4);
-    context.inputNames = QStringList{QString(), QString(), u"Камера"_s};
+    context.inputNames = QStringList { QString(), QString(), u"Камера"_s };
     state.Route[3] = 2;
     state.OutFreeze[3] = u"1"_s;
     click(cellCentre(5, 3), Qt::RightButton);
@@ -148,7 +151,7 @@ TEST_F(CrosspointViewTest, RightClickOnACellOpensTheMenuOfItsRow)
 
     // Any of the first eight inputs can then be switched to that output.
     menu->inputItem(6)->trigger();
-    EXPECT_EQ(sent(), QStringList{u"SET IN7 VIDEO OUT3"_s});
+    EXPECT_EQ(sent(), QStringList { u"SET IN7 VIDEO OUT3"_s });
     EXPECT_EQ(picture(7, 3), CellPicture::Clicked);
 }
 
@@ -158,14 +161,14 @@ TEST_F(CrosspointViewTest, MenuItemsFollowTheOutputKindAndTheModel)
     {
         const char *what;
         int output;
-        bool freeze, blank, mute;  // model flags
+        bool freeze, blank, mute; // model flags
         bool freezeShown, blackShown, muteShown;
     };
     const Case cases[] = {
-        {"plain output, full model", 2, true, true, true, true, true, true},
-        {"model without freeze", 2, false, true, true, false, true, true},
-        {"model with nothing", 2, false, false, false, false, false, false},
-        {"audio output offers only inputs", 5, true, true, true, false, false, false},
+        { "plain output, full model", 2, true, true, true, true, true, true },
+        { "model without freeze", 2, false, true, true, false, true, true },
+        { "model with nothing", 2, false, false, false, false, false, false },
+        { "audio output offers only inputs", 5, true, true, true, false, false, false },
     };
     device(3, 4, 1);
     for (const Case &c : cases) {
@@ -213,13 +216,14 @@ TEST_F(CrosspointViewTest, RightClickOnCaptionOrMarkerOpensTheMenuAndMv4ItemIsNa
 TEST_F(CrosspointViewTest, FlagItemsToggleEveryOutputOfAWall)
 {
     mv4Device(false);
-    state.Walls[1].outputs = u"5,1,0,2,6,40"_s;  // the list's order; 0 and 40 are no outputs
+    state.Walls[1].outputs = u"5,1,0,2,6,40"_s; // the list's order; 0 and 40 are no outputs
     CrosspointOutputMenu *menu = view.outputMenu();
 
     view.openOutputMenu(1, QPoint());
     menu->flagItem(CrosspointOutputMenu::Flag::Freeze)->trigger();
-    EXPECT_EQ(sent(), (QStringList{u"SET OUT5 FREEZE ON"_s, u"SET OUT1 FREEZE ON"_s, u"SET OUT2 FREEZE ON"_s,
-                                   u"SET OUT6 FREEZE ON"_s}));
+    EXPECT_EQ(sent(),
+        (QStringList { u"SET OUT5 FREEZE ON"_s, u"SET OUT1 FREEZE ON"_s, u"SET OUT2 FREEZE ON"_s,
+            u"SET OUT6 FREEZE ON"_s }));
 
     // The selected output's flag decides for all of them.
     state.OutFreeze[1] = u"1"_s;
@@ -230,7 +234,7 @@ TEST_F(CrosspointViewTest, FlagItemsToggleEveryOutputOfAWall)
     view.openOutputMenu(3, QPoint());
     menu->flagItem(CrosspointOutputMenu::Flag::Black)->trigger();
     menu->flagItem(CrosspointOutputMenu::Flag::Mute)->trigger();
-    EXPECT_EQ(sent(), (QStringList{u"SET OUT3 BLACKMUTE ON"_s, u"SET OUT3 AUDIOMUTE ON"_s}));
+    EXPECT_EQ(sent(), (QStringList { u"SET OUT3 BLACKMUTE ON"_s, u"SET OUT3 AUDIOMUTE ON"_s }));
 }
 
 // ---- headers ----
@@ -246,10 +250,10 @@ TEST_F(CrosspointViewTest, HeaderClickConfirmsAndSwitchesToAllOutputs)
     EXPECT_EQ(dialogs.shown()[0].title, u"Коммутация входа на все выходы"_s);
     EXPECT_EQ(dialogs.shown()[0].buttons, DialogService::Buttons::OkCancel);
     EXPECT_EQ(dialogs.shown()[0].icon, DialogService::Icon::Question);
-    EXPECT_EQ(sent(), QStringList{u"SET IN3 VIDEO OUT1,2,3,4,5,6,7,8"_s});
+    EXPECT_EQ(sent(), QStringList { u"SET IN3 VIDEO OUT1,2,3,4,5,6,7,8"_s });
     EXPECT_EQ(state.RouteChanged, 0);
 
-    context.inputNames = QStringList{QString(), QString(), QString(), u"Камера"_s};
+    context.inputNames = QStringList { QString(), QString(), QString(), u"Камера"_s };
     dialogs.setNextAnswer(DialogService::Answer::Cancel);
     click(header);
     EXPECT_EQ(dialogs.shown().last().text, u"Назначить вход 3 (Камера) на все выходы, уверены?"_s);
@@ -266,17 +270,18 @@ TEST_F(CrosspointViewTest, HeaderFourWhileItCarriesMultiviewerFour)
     mv4Device(true);
     const QPoint header4 = CrosspointPainter::toPixels(view.layout().headerRect(column(4))).center();
     click(header4);
-    EXPECT_EQ(dialogs.shown().last().text, u"Назначить вход \"Картинка от мультивьюера 4\" на все выходы, уверены?"_s);
-    EXPECT_EQ(sent(), QStringList{u"SET IN4 VIDEO OUT1,2,3,4,5,6,7,8,9,10,11,12"_s});
+    EXPECT_EQ(dialogs.shown().last().text,
+        u"Назначить вход \"Картинка от мультивьюера 4\" на все выходы, уверены?"_s);
+    EXPECT_EQ(sent(), QStringList { u"SET IN4 VIDEO OUT1,2,3,4,5,6,7,8,9,10,11,12"_s });
 
     // Unchecked, header 4 is an ordinary input again.
     view.mv4Box()->setChecked(false);
     click(header4);
-    EXPECT_EQ(sent(), QStringList{u"SET IN4 VIDEO OUT1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16"_s});
+    EXPECT_EQ(sent(), QStringList { u"SET IN4 VIDEO OUT1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16"_s });
 
     // Every output in multiviewer use: nothing to switch.
     view.mv4Box()->setChecked(true);
-    for (int g : {1, 5, 9})
+    for (int g : { 1, 5, 9 })
         state.SetMvGroupValue(state.MvEnable, g, u"ON"_s);
     state.WallPlace = QStringList(17);
     refresh();
@@ -295,17 +300,17 @@ TEST_F(CrosspointViewTest, ShowBoxAndMv4BoxSendTheirCommands)
     const CrosspointRow &window1 = view.layout().rows[row(13)];
     ASSERT_TRUE(window1.showBox);
     click(CrosspointPainter::toPixels(window1.showBoxRect).center());
-    EXPECT_EQ(sent(), QStringList{u"SET OUT13 MV-SHOWWIN1 ON"_s});
+    EXPECT_EQ(sent(), QStringList { u"SET OUT13 MV-SHOWWIN1 ON"_s });
     EXPECT_TRUE(view.layout().rows[row(13)].showBoxChecked);
     click(CrosspointPainter::toPixels(view.layout().rows[row(15)].showBoxRect).center());
-    EXPECT_EQ(sent(), QStringList{u"SET OUT15 MV-SHOWWIN3 ON"_s});
+    EXPECT_EQ(sent(), QStringList { u"SET OUT15 MV-SHOWWIN3 ON"_s });
     click(CrosspointPainter::toPixels(window1.showBoxRect).center());
-    EXPECT_EQ(sent(), QStringList{u"SET OUT13 MV-SHOWWIN1 OFF"_s});
+    EXPECT_EQ(sent(), QStringList { u"SET OUT13 MV-SHOWWIN1 OFF"_s });
 
     ASSERT_FALSE(view.mv4Box()->isHidden());
     view.mv4Box()->click();
     EXPECT_EQ(state.MvInputOn, 1);
-    EXPECT_EQ(sent(), QStringList{u"SET OUT MVINPUT ON"_s});
+    EXPECT_EQ(sent(), QStringList { u"SET OUT MVINPUT ON"_s });
     // Column 4 takes its new colours about half a second later.
     for (int i = 0; i < 4; ++i)
         view.tick();
@@ -326,9 +331,9 @@ TEST_F(CrosspointViewTest, MarkerDoubleClickAsksForTheEditorWhenAllowed)
         mouse(QEvent::MouseButtonRelease, p, Qt::LeftButton);
     };
     doubleClick(row(15));
-    EXPECT_EQ(editorRequests, (QList<std::pair<int, int>>{{4, 3}}));
+    EXPECT_EQ(editorRequests, (QList<std::pair<int, int>> { { 4, 3 } }));
 
-    doubleClick(0);  // a wall's marker
+    doubleClick(0); // a wall's marker
     EXPECT_EQ(editorRequests.size(), 1);
 
     context.admin = false;
@@ -350,8 +355,8 @@ TEST_F(CrosspointViewTest, ReadAgainWithCtrlAloneStartsAFullRead)
         Qt::KeyboardModifiers modifiers;
         int readProgress;
     };
-    for (const Case &c : {Case{Qt::NoModifier, 0}, Case{Qt::ControlModifier, 1},
-                          Case{Qt::ControlModifier | Qt::ShiftModifier, 0}}) {
+    for (const Case &c : { Case { Qt::NoModifier, 0 }, Case { Qt::ControlModifier, 1 },
+             Case { Qt::ControlModifier | Qt::ShiftModifier, 0 } }) {
         state.RouteChanged = 0;
         state.ReadProgress = 0;
         mouse(QEvent::MouseButtonPress, QPoint(3, 3), Qt::LeftButton, c.modifiers, reread);
@@ -375,7 +380,7 @@ TEST_F(CrosspointViewTest, KeyboardMovesTheFocusCellAndSwitchesIt)
     EXPECT_EQ(view.focusColumn(), 2);
     EXPECT_EQ(view.focusRow(), 1);
     key(Qt::Key_Space);
-    EXPECT_EQ(sent(), QStringList{u"SET IN3 VIDEO OUT2"_s});
+    EXPECT_EQ(sent(), QStringList { u"SET IN3 VIDEO OUT2"_s });
     EXPECT_EQ(picture(3, 2), CellPicture::Clicked);
 
     // The focus cell stops at the edges.
@@ -388,7 +393,7 @@ TEST_F(CrosspointViewTest, KeyboardMovesTheFocusCellAndSwitchesIt)
     key(Qt::Key_Home);
     EXPECT_EQ(view.focusColumn(), 0);
     key(Qt::Key_Return);
-    EXPECT_EQ(sent(), QStringList{u"SET IN1 VIDEO OUT3"_s});
+    EXPECT_EQ(sent(), QStringList { u"SET IN1 VIDEO OUT3"_s });
 
     key(Qt::Key_Menu);
     EXPECT_TRUE(view.outputMenu()->isVisible());
@@ -399,7 +404,7 @@ TEST_F(CrosspointViewTest, KeyboardMovesTheFocusCellAndSwitchesIt)
     // Function keys reach the preset shortcuts, once each.
     previews.clear();
     key(Qt::Key_F5, Qt::ShiftModifier);
-    EXPECT_EQ(previews, (QList<std::pair<int, int>>{{int(Qt::Key_F5), int(Qt::ShiftModifier)}}));
+    EXPECT_EQ(previews, (QList<std::pair<int, int>> { { int(Qt::Key_F5), int(Qt::ShiftModifier) } }));
 }
 
 TEST_F(CrosspointViewTest, ArrowKeysOnTheReadAgainButtonDriveTheMatrix)
@@ -428,14 +433,15 @@ TEST_F(CrosspointViewTest, TooltipsComeFromTheHitTest)
         QString tooltip;
     };
     const Case cases[] = {
-        {cellCentre(2, 3), u"Вх. 2 --> Вых. 3"_s},
-        {cellCentre(4, 3), u"Картинка от мультивьюера 4 --> Вых. 3"_s},
-        {CrosspointPainter::toPixels(mv.showBoxRect).center(), u"Показывать это окно мультивьюера"_s},
-        {CrosspointPainter::toPixels(mv.markerRect).center(), u"Мультивьюер 4 (дв. щелчок для изменения окон)"_s},
-        {CrosspointPainter::toPixels(view.layout().headerRect(0)).center(),
-         u"Вход 1 (щёлкните, чтобы назначить на все выходы)"_s},
-        {CrosspointPainter::toPixels(mv.captionRect).center(), u"Мультивьюер 4 окно 1"_s},
-        {QPoint(5, 5), QString()},
+        { cellCentre(2, 3), u"Вх. 2 --> Вых. 3"_s },
+        { cellCentre(4, 3), u"Картинка от мультивьюера 4 --> Вых. 3"_s },
+        { CrosspointPainter::toPixels(mv.showBoxRect).center(), u"Показывать это окно мультивьюера"_s },
+        { CrosspointPainter::toPixels(mv.markerRect).center(),
+            u"Мультивьюер 4 (дв. щелчок для изменения окон)"_s },
+        { CrosspointPainter::toPixels(view.layout().headerRect(0)).center(),
+            u"Вход 1 (щёлкните, чтобы назначить на все выходы)"_s },
+        { CrosspointPainter::toPixels(mv.captionRect).center(), u"Мультивьюер 4 окно 1"_s },
+        { QPoint(5, 5), QString() },
     };
     for (const Case &c : cases)
         EXPECT_EQ(view.tooltipAt(c.pos), c.tooltip) << c.pos.x() << "," << c.pos.y();
@@ -459,7 +465,7 @@ TEST_F(CrosspointViewTest, LanguageFileReachesTheFixedTextsAndThePaintedShowBoxe
             if (c.name == name)
                 return c;
         }
-        return ControlTexts{};
+        return ControlTexts {};
     };
     EXPECT_EQ(find(u"chkIN4_FROM_MV"_s).caption, u"От мультивьюера 4"_s);
     EXPECT_EQ(find(u"cmdREREAD"_s).tooltip, u"Повторить считывание состояния прибора"_s);
@@ -479,5 +485,5 @@ TEST_F(CrosspointViewTest, LanguageFileReachesTheFixedTextsAndThePaintedShowBoxe
     EXPECT_EQ(view.tooltipAt(CrosspointPainter::toPixels(mv.showBoxRect).center()), u"Show this window"_s);
 }
 
-}  // namespace
-}  // namespace qk
+} // namespace
+} // namespace qk
