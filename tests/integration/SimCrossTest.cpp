@@ -2,11 +2,11 @@
 // series of commands and front-panel changes, the parsed device state must
 // equal the simulator's own state, over every link and for every model.
 
+#include "../sim/SimTestModel.h"
 #include "SimApp.h"
+#include "SimCatalogue.h"
 #include "SimParserClient.h"
 #include "config/OptionList.h"
-#include "../sim/SimTestModel.h"
-#include "SimCatalogue.h"
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +31,9 @@ QString hexWords(std::initializer_list<int> values)
 {
     QStringList bytes;
     for (int v : values)
-        bytes << QStringLiteral("%1 %2").arg(v >> 8, 2, 16, QLatin1Char('0')).arg(v & 0xFF, 2, 16, QLatin1Char('0'));
+        bytes << QStringLiteral("%1 %2")
+                     .arg(v >> 8, 2, 16, QLatin1Char('0'))
+                     .arg(v & 0xFF, 2, 16, QLatin1Char('0'));
     return bytes.join(u' ').toUpper();
 }
 
@@ -46,33 +48,39 @@ QList<Request> changeScript(const DeviceModel &m)
 {
     QList<Request> r;
     const int I = m.inputs, O = m.outputs, V = O + (O == 9 ? 3 : 0);
-    auto add = [&r](const QString &c, Slot s) { r.append(Request{c, s}); };
+    auto add = [&r](const QString &c, Slot s) { r.append(Request { c, s }); };
 
     add(QStringLiteral("SET IN%1 VIDEO OUT1,%2").arg(std::min(2, I)).arg(O), &DeviceState::ReplyRoute);
     if (V >= 10)
         add(QStringLiteral("SET IN%1 VIDEO OUT10,%2").arg(I).arg(V), &DeviceState::ReplyRoute);
     if (m.audiooutputs > 0)
         add(QStringLiteral("SET OUT LRAUDIO IN%1").arg(I), &DeviceState::ReplyLrAudio);
-    for (int i : {1, I}) {
+    for (int i : { 1, I }) {
         if (OptionCount(m.inputaudiotype) > 0)
-            add(QStringLiteral("SET IN%1 AUDIO %2").arg(i).arg(firstCode(m.inputaudiotype, 2)), &DeviceState::ReplyAudio);
+            add(QStringLiteral("SET IN%1 AUDIO %2").arg(i).arg(firstCode(m.inputaudiotype, 2)),
+                &DeviceState::ReplyAudio);
         if (OptionCount(m.edidmode) > 0)
-            add(QStringLiteral("SET IN%1 EDID-INDEX %2").arg(i).arg(firstCode(m.edidmode, 99)), &DeviceState::ReplyEdidIndex);
+            add(QStringLiteral("SET IN%1 EDID-INDEX %2").arg(i).arg(firstCode(m.edidmode, 99)),
+                &DeviceState::ReplyEdidIndex);
     }
-    QList<int> outputs{1, 2, O};
+    QList<int> outputs { 1, 2, O };
     if (O >= 11)
         outputs << 10 << 11;
     for (int o : outputs) {
         if (o > O)
             continue;
         if (OptionCount(m.outputresolution) > 1)
-            add(QStringLiteral("SET OUT%1 OUT-SIGNAL %2").arg(o).arg(firstCode(m.outputresolution, 2)), &DeviceState::ReplyOutSignal);
+            add(QStringLiteral("SET OUT%1 OUT-SIGNAL %2").arg(o).arg(firstCode(m.outputresolution, 2)),
+                &DeviceState::ReplyOutSignal);
         if (OptionCount(m.rotation) > 0)
-            add(QStringLiteral("SET OUT%1 MIRROR %2").arg(o).arg(firstCode(m.rotation, 99)), &DeviceState::ReplyMirror);
+            add(QStringLiteral("SET OUT%1 MIRROR %2").arg(o).arg(firstCode(m.rotation, 99)),
+                &DeviceState::ReplyMirror);
         if (OptionCount(m.outputmode) > 0)
-            add(QStringLiteral("SET OUT%1 OUT-TYPE %2").arg(o).arg(firstCode(m.outputmode, 99)), &DeviceState::ReplyOutType);
+            add(QStringLiteral("SET OUT%1 OUT-TYPE %2").arg(o).arg(firstCode(m.outputmode, 99)),
+                &DeviceState::ReplyOutType);
         if (OptionCount(m.testpattern) > 0)
-            add(QStringLiteral("SET OUT%1 TSP %2").arg(o).arg(firstCode(m.testpattern, 99)), &DeviceState::ReplyTsp);
+            add(QStringLiteral("SET OUT%1 TSP %2").arg(o).arg(firstCode(m.testpattern, 99)),
+                &DeviceState::ReplyTsp);
         add(QStringLiteral("SET OUT%1 RESO-USER 1280 1024").arg(o), &DeviceState::ReplyUserReso);
         if (m.mayoutputfreeze)
             add(QStringLiteral("SET OUT%1 FREEZE ON").arg(o), &DeviceState::ReplyFreeze);
@@ -83,36 +91,49 @@ QList<Request> changeScript(const DeviceModel &m)
     }
     if (OptionCount(m.nosignal) > 0) {
         const QString vka = firstCode(m.nosignal, 99);
-        add(m.nosignaleachout ? QStringLiteral("SET OUT2 VKA %1").arg(vka) : QStringLiteral("SET OUT VKA %1").arg(vka),
+        add(m.nosignaleachout ? QStringLiteral("SET OUT2 VKA %1").arg(vka)
+                              : QStringLiteral("SET OUT VKA %1").arg(vka),
             &DeviceState::ReplyVka);
     }
 
     // Multiviewer on the first group (left off when the only group carries a wall).
     const int groups = V / 4;
     if (groups >= 1) {
-        add(QStringLiteral("SET OUT2 MV-ENABLE %1").arg(groups >= 2 ? u"ON"_s : u"OFF"_s), &DeviceState::ReplyMvEnable);
+        add(QStringLiteral("SET OUT2 MV-ENABLE %1").arg(groups >= 2 ? u"ON"_s : u"OFF"_s),
+            &DeviceState::ReplyMvEnable);
         if (OptionCount(m.mvaudio) > 0)
-            add(QStringLiteral("SET OUT1 MV-AUDIOSRC %1").arg(firstCode(m.mvaudio, 99)), &DeviceState::ReplyMvAudioSrc);
+            add(QStringLiteral("SET OUT1 MV-AUDIOSRC %1").arg(firstCode(m.mvaudio, 99)),
+                &DeviceState::ReplyMvAudioSrc);
         add(QStringLiteral("SET OUT1 MV-SHOWWIN2 OFF"), &DeviceState::ReplyMvShowWin);
         add(QStringLiteral("SET OUT3 LAYER-WIN1 2"), &DeviceState::ReplyLayerWin);
-        add(QStringLiteral("SET OUT1 MV-VIEWWIN3 ") + hexWords({256, 32, 960, 540}), &DeviceState::ReplyMvViewWin);
+        add(QStringLiteral("SET OUT1 MV-VIEWWIN3 ") + hexWords({ 256, 32, 960, 540 }),
+            &DeviceState::ReplyMvViewWin);
         add(QStringLiteral("SET OUT1 MV-CROPWIN4 0A 00 50 64"), &DeviceState::ReplyMvCropWin);
     }
     if (V >= 16)
         add(QStringLiteral("SET OUT14 MV-ENABLE ON"), &DeviceState::ReplyMvEnable);
     // A wall on a group without a multiviewer: 2 x 2 on outputs 5..8, or 1 x 2 on 3 and 4.
-    const QList<int> wall = groups >= 2 ? QList<int>{5, 6, 7, 8} : (O >= 4 ? QList<int>{3, 4} : QList<int>{});
+    const QList<int> wall
+        = groups >= 2 ? QList<int> { 5, 6, 7, 8 } : (O >= 4 ? QList<int> { 3, 4 } : QList<int> {});
     const int rows = wall.size() == 4 ? 2 : 1;
     for (int k = 0; k < wall.size(); ++k) {
         const int row = k / 2 + 1, col = k % 2 + 1;
         const int left = col > 1 ? 12 : 0, right = col < 2 ? 12 : 0;
         const int top = row > 1 ? 7 : 0, bottom = row < rows ? 7 : 0;
         add(QStringLiteral("SET OUT%1 TVWALL 1 2 %2 2 %3 %4 %5 %6 %7 %8 1")
-                .arg(wall.at(k)).arg(rows).arg(row).arg(col).arg(left).arg(right).arg(top).arg(bottom),
+                .arg(wall.at(k))
+                .arg(rows)
+                .arg(row)
+                .arg(col)
+                .arg(left)
+                .arg(right)
+                .arg(top)
+                .arg(bottom),
             &DeviceState::ReplyTvWall);
     }
     if (!wall.isEmpty())
-        add(QStringLiteral("SET OUT WALL-INTERFACE %1 2 %2").arg(wall.size()).arg(rows), &DeviceState::ReplyWallInterface);
+        add(QStringLiteral("SET OUT WALL-INTERFACE %1 2 %2").arg(wall.size()).arg(rows),
+            &DeviceState::ReplyWallInterface);
     add(QStringLiteral("SET OUT MVINPUT ON"), &DeviceState::ReplyMvInput);
 
     add(QStringLiteral("SET SYS PANEL-LOCK ON"), &DeviceState::ReplyPanelLock);
@@ -132,7 +153,7 @@ QList<Request> readScript(const DeviceModel &m)
 {
     QList<Request> r;
     const int I = m.inputs, O = m.outputs, V = O + (O == 9 ? 3 : 0);
-    auto add = [&r](const QString &c, Slot s) { r.append(Request{c, s}); };
+    auto add = [&r](const QString &c, Slot s) { r.append(Request { c, s }); };
     add(u"GET SYS SIZE"_s, &DeviceState::ReplySize);
     add(u"GET SYS ROUTE-MATRIX"_s, &DeviceState::ReplyRoute);
     add(u"GET SYS DEVNAME"_s, &DeviceState::ReplyDevName);
@@ -214,15 +235,18 @@ void expectSameState(const SimDevice &sim, const DeviceState &app)
     for (int o = 1; o <= V; ++o)
         EXPECT_EQ(app.OutState.value(o), s.outState.at(o)) << "output " << o;
     for (int o = 1; o <= s.outputs; ++o) {
-        EXPECT_EQ(app.OutSignal.value(o), FindOption(m.outputresolution, s.outSignal.at(o)) > 0
-                                              ? OptionKeyOf(m.outputresolution, s.outSignal.at(o))
-                                              : u"0"_s)
+        EXPECT_EQ(app.OutSignal.value(o),
+            FindOption(m.outputresolution, s.outSignal.at(o)) > 0
+                ? OptionKeyOf(m.outputresolution, s.outSignal.at(o))
+                : u"0"_s)
             << "output " << o;
         EXPECT_EQ(app.OutMirror.value(o), OptionKeyOf(m.rotation, s.outMirror.at(o))) << "output " << o;
         EXPECT_EQ(app.OutTsp.value(o), OptionKeyOf(m.testpattern, s.outTsp.at(o))) << "output " << o;
-        EXPECT_EQ(app.OutVka.value(o), OptionKeyOf(m.nosignal, s.outVka.at(m.nosignaleachout ? o : 0))) << "output " << o;
+        EXPECT_EQ(app.OutVka.value(o), OptionKeyOf(m.nosignal, s.outVka.at(m.nosignaleachout ? o : 0)))
+            << "output " << o;
         EXPECT_EQ(app.OutType.value(o), s.outType.at(o)) << "output " << o;
-        EXPECT_EQ(app.OutUserReso.value(o), QStringLiteral("%1x%2p60").arg(s.userResoH.at(o)).arg(s.userResoV.at(o)));
+        EXPECT_EQ(app.OutUserReso.value(o),
+            QStringLiteral("%1x%2p60").arg(s.userResoH.at(o)).arg(s.userResoV.at(o)));
         if (m.mayoutputfreeze) {
             EXPECT_EQ(app.OutFreeze.value(o), s.freeze.at(o) ? u"1"_s : u"0"_s) << "output " << o;
         }
@@ -233,10 +257,12 @@ void expectSameState(const SimDevice &sim, const DeviceState &app)
             EXPECT_EQ(app.OutAudioMute.value(o), s.audioMute.at(o) ? u"1"_s : u"0"_s) << "output " << o;
         }
         const SimWallCell &c = s.wall.at(o);
-        EXPECT_EQ(app.WallPlace.value(o), c.placed ? QStringLiteral("%1,%2,%3").arg(c.wall).arg(c.row).arg(c.col) : QString())
+        EXPECT_EQ(app.WallPlace.value(o),
+            c.placed ? QStringLiteral("%1,%2,%3").arg(c.wall).arg(c.row).arg(c.col) : QString())
             << "output " << o;
         if (c.placed) {
-            EXPECT_EQ(app.WallBezel.value(o), QStringLiteral("%1,%2,%3,%4").arg(c.left).arg(c.right).arg(c.top).arg(c.bottom));
+            EXPECT_EQ(app.WallBezel.value(o),
+                QStringLiteral("%1,%2,%3,%4").arg(c.left).arg(c.right).arg(c.top).arg(c.bottom));
         }
     }
     for (int g = 1; g + 3 <= V && g <= s.outputs; g += 4) {
@@ -247,9 +273,20 @@ void expectSameState(const SimDevice &sim, const DeviceState &app)
             EXPECT_EQ(app.MvEnable.value(at), onText(mv.enabled)) << "group " << g;
             EXPECT_EQ(app.MvAudioSrc.value(at), mv.audioSource) << "group " << g;
             EXPECT_EQ(app.MvShowWin.value(at), onText(win.show)) << "group " << g << " window " << w;
-            EXPECT_EQ(app.MvLayerWin.value(at), QString::number(win.layer)) << "group " << g << " window " << w;
-            EXPECT_EQ(app.MvViewWin.value(at), QStringLiteral("%1,%2,%3,%4").arg(win.view[0]).arg(win.view[1]).arg(win.view[2]).arg(win.view[3]));
-            EXPECT_EQ(app.MvCropWin.value(at), QStringLiteral("%1,%2,%3,%4").arg(win.crop[0]).arg(win.crop[1]).arg(win.crop[2]).arg(win.crop[3]));
+            EXPECT_EQ(app.MvLayerWin.value(at), QString::number(win.layer))
+                << "group " << g << " window " << w;
+            EXPECT_EQ(app.MvViewWin.value(at),
+                QStringLiteral("%1,%2,%3,%4")
+                    .arg(win.view[0])
+                    .arg(win.view[1])
+                    .arg(win.view[2])
+                    .arg(win.view[3]));
+            EXPECT_EQ(app.MvCropWin.value(at),
+                QStringLiteral("%1,%2,%3,%4")
+                    .arg(win.crop[0])
+                    .arg(win.crop[1])
+                    .arg(win.crop[2])
+                    .arg(win.crop[3]));
         }
     }
     // The wall table the parser rebuilt from the placements.
@@ -267,7 +304,8 @@ void expectSameState(const SimDevice &sim, const DeviceState &app)
                 cells << u"0"_s;
             cells[k - 1] = QString::number(o);
         }
-        const auto found = std::find_if(app.Walls.begin(), app.Walls.end(), [&](const VideoWall &w) { return w.id == wallNumber; });
+        const auto found = std::find_if(
+            app.Walls.begin(), app.Walls.end(), [&](const VideoWall &w) { return w.id == wallNumber; });
         if (cells.isEmpty()) {
             EXPECT_EQ(found, app.Walls.end()) << "wall " << wallNumber;
             continue;
@@ -289,7 +327,7 @@ void expectSameState(const SimDevice &sim, const DeviceState &app)
     EXPECT_EQ(app.BackupPort, s.backupPort);
     const int wallRows = s.wallInterface[2], wallCols = s.wallInterface[1];
     if (wallRows * wallCols <= s.outputs && wallRows >= 1 && wallCols >= 1) {
-        EXPECT_EQ(app.WallInterface, (DeviceState::Grid{wallRows, wallCols}));
+        EXPECT_EQ(app.WallInterface, (DeviceState::Grid { wallRows, wallCols }));
     }
     EXPECT_EQ(app.ReplyDevName, s.deviceName);
     EXPECT_EQ(app.ReplyFactoryDevName, s.factoryName);
@@ -303,8 +341,8 @@ struct CrossCase
     DeviceModel model;
     SimParserClient::Link link;
     SimFaultOptions faults = {};
-    int attempts = 1;        // requests are repeated when replies may be lost
-    int waitCount = 30;      // SendAndWait's count of 100 ms waits
+    int attempts = 1; // requests are repeated when replies may be lost
+    int waitCount = 30; // SendAndWait's count of 100 ms waits
 };
 
 void PrintTo(const CrossCase &c, std::ostream *os)
@@ -315,10 +353,11 @@ void PrintTo(const CrossCase &c, std::ostream *os)
 void runCross(const CrossCase &c, SimParserClient *clientOut = nullptr)
 {
     SimOptions options;
-    options.tcp = SimEndpoint{c.link == SimParserClient::Link::Tcp, QHostAddress(QHostAddress::LocalHost), 0};
+    options.tcp
+        = SimEndpoint { c.link == SimParserClient::Link::Tcp, QHostAddress(QHostAddress::LocalHost), 0 };
     // The application binds the gateway's port on every address: the simulator sits on
     // another loopback address so that replies reach the application.
-    options.udp = SimEndpoint{c.link == SimParserClient::Link::Udp, QHostAddress(u"127.0.0.2"_s), 0};
+    options.udp = SimEndpoint { c.link == SimParserClient::Link::Udp, QHostAddress(u"127.0.0.2"_s), 0 };
     options.pty = c.link == SimParserClient::Link::Pty;
     options.configUdp.enabled = false;
     options.readStdin = false;
@@ -330,7 +369,9 @@ void runCross(const CrossCase &c, SimParserClient *clientOut = nullptr)
     client.open(c.link, sim);
 
     for (const Request &r : changeScript(c.model))
-        ASSERT_TRUE(client.requestWithRetries(r.command, r.slot, c.attempts, c.waitCount)) << c.name << ": " << r.command.toStdString() << "\nlink: " << client.linkText().toStdString() << "\n"
+        ASSERT_TRUE(client.requestWithRetries(r.command, r.slot, c.attempts, c.waitCount))
+            << c.name << ": " << r.command.toStdString() << "\nlink: " << client.linkText().toStdString()
+            << "\n"
             << client.received.right(2000).toStdString();
 
     // Front-panel changes arrive on their own.
@@ -339,11 +380,13 @@ void runCross(const CrossCase &c, SimParserClient *clientOut = nullptr)
     sim.panel(QStringLiteral("display %1 off").arg(O));
     sim.panel(QStringLiteral("route %1 1").arg(I));
     ASSERT_TRUE(SimParserClient::waitFor([&] {
-        return client.state.InState.value(I) == 0 && client.state.OutState.value(O) == 0 && client.state.Route.value(1) == I;
+        return client.state.InState.value(I) == 0 && client.state.OutState.value(O) == 0
+            && client.state.Route.value(1) == I;
     })) << c.name;
 
     for (const Request &r : readScript(c.model))
-        ASSERT_TRUE(client.requestWithRetries(r.command, r.slot, c.attempts, c.waitCount)) << c.name << ": " << r.command.toStdString();
+        ASSERT_TRUE(client.requestWithRetries(r.command, r.slot, c.attempts, c.waitCount))
+            << c.name << ": " << r.command.toStdString();
     expectSameState(sim.device(), client.state);
     if (clientOut)
         clientOut->received = client.received;
@@ -352,10 +395,10 @@ void runCross(const CrossCase &c, SimParserClient *clientOut = nullptr)
 TEST(SimCross, ParsedStateEqualsSimulatorStateOverEveryLink)
 {
     const CrossCase cases[] = {
-        {"9 outputs, udp", simTestModel(9, 9, 0), SimParserClient::Link::Udp},
-        {"16 outputs, tcp", simTestModel(8, 16, 1), SimParserClient::Link::Tcp},
-        {"9 outputs, udp", simTestModel(9, 9, 0), SimParserClient::Link::Udp},
-        {"4 outputs, pty", simTestModel(4, 4, 2), SimParserClient::Link::Pty},
+        { "9 outputs, udp", simTestModel(9, 9, 0), SimParserClient::Link::Udp },
+        { "16 outputs, tcp", simTestModel(8, 16, 1), SimParserClient::Link::Tcp },
+        { "9 outputs, udp", simTestModel(9, 9, 0), SimParserClient::Link::Udp },
+        { "4 outputs, pty", simTestModel(4, 4, 2), SimParserClient::Link::Pty },
     };
     for (const CrossCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -374,31 +417,40 @@ SimFaultOptions faults(const std::function<void(SimFaultOptions &)> &change)
 }
 
 const CrossCase kFaultCases[] = {
-    {"latency_and_jitter", simTestModel(4, 8, 1), SimParserClient::Link::Tcp,
-     faults([](SimFaultOptions &f) { f.latencyMs = 2; f.jitterMs = 6; })},
-    {"garbage", simTestModel(4, 8, 1), SimParserClient::Link::Tcp, faults([](SimFaultOptions &f) { f.garbageRate = 0.5; })},
-    {"binary_blocks", simTestModel(4, 8, 1), SimParserClient::Link::Tcp, faults([](SimFaultOptions &f) { f.binaryRate = 0.5; })},
-    {"split_replies", simTestModel(4, 8, 1), SimParserClient::Link::Tcp, faults([](SimFaultOptions &f) { f.splitRate = 0.7; })},
-    {"echo", simTestModel(4, 8, 1), SimParserClient::Link::Udp, faults([](SimFaultOptions &f) { f.echo = true; })},
-    {"throttled_serial_line", simTestModel(4, 8, 1), SimParserClient::Link::Pty, faults([](SimFaultOptions &f) { f.baud = 115200; })},
-    {"dropped_replies", simTestModel(4, 8, 1), SimParserClient::Link::Tcp, faults([](SimFaultOptions &f) { f.dropRate = 0.1; }), 20, 3},
-    {"connection_closed_every_25_commands", simTestModel(4, 8, 1), SimParserClient::Link::Tcp,
-     faults([](SimFaultOptions &f) { f.closeAfter = 25; }), 3, 10},
-    {"everything_at_once", simTestModel(4, 8, 1), SimParserClient::Link::Tcp, faults([](SimFaultOptions &f) {
+    { "latency_and_jitter", simTestModel(4, 8, 1), SimParserClient::Link::Tcp, faults([](SimFaultOptions &f) {
+         f.latencyMs = 2;
+         f.jitterMs = 6;
+     }) },
+    { "garbage", simTestModel(4, 8, 1), SimParserClient::Link::Tcp,
+        faults([](SimFaultOptions &f) { f.garbageRate = 0.5; }) },
+    { "binary_blocks", simTestModel(4, 8, 1), SimParserClient::Link::Tcp,
+        faults([](SimFaultOptions &f) { f.binaryRate = 0.5; }) },
+    { "split_replies", simTestModel(4, 8, 1), SimParserClient::Link::Tcp,
+        faults([](SimFaultOptions &f) { f.splitRate = 0.7; }) },
+    { "echo", simTestModel(4, 8, 1), SimParserClient::Link::Udp,
+        faults([](SimFaultOptions &f) { f.echo = true; }) },
+    { "throttled_serial_line", simTestModel(4, 8, 1), SimParserClient::Link::Pty,
+        faults([](SimFaultOptions &f) { f.baud = 115200; }) },
+    { "dropped_replies", simTestModel(4, 8, 1), SimParserClient::Link::Tcp,
+        faults([](SimFaultOptions &f) { f.dropRate = 0.1; }), 20, 3 },
+    { "connection_closed_every_25_commands", simTestModel(4, 8, 1), SimParserClient::Link::Tcp,
+        faults([](SimFaultOptions &f) { f.closeAfter = 25; }), 3, 10 },
+    { "everything_at_once", simTestModel(4, 8, 1), SimParserClient::Link::Tcp, faults([](SimFaultOptions &f) {
          f.garbageRate = 0.3;
          f.binaryRate = 0.3;
          f.splitRate = 0.3;
          f.echo = true;
          f.jitterMs = 3;
          f.dropRate = 0.05;
-     }), 20, 3},
+     }),
+        20, 3 },
 };
 
 class SimCrossFaults : public ::testing::TestWithParam<CrossCase>
 {
 };
 
-}  // namespace
+} // namespace
 
 TEST_P(SimCrossFaults, ParserSurvivesAndEndsWithTheDeviceState)
 {
@@ -414,7 +466,7 @@ TEST_P(SimCrossFaults, ParserSurvivesAndEndsWithTheDeviceState)
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, SimCrossFaults, ::testing::ValuesIn(kFaultCases),
-                         [](const ::testing::TestParamInfo<CrossCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<CrossCase> &info) { return std::string(info.param.name); });
 
 // Every model of the shipped catalogue, the links taken in turn.
 TEST(SimCross, EveryShippedModel)
@@ -423,13 +475,14 @@ TEST(SimCross, EveryShippedModel)
     QString error;
     const QStringList names = SimModelNames(catalogue, &error);
     ASSERT_FALSE(names.isEmpty()) << error.toStdString();
-    const SimParserClient::Link links[] = {SimParserClient::Link::Tcp, SimParserClient::Link::Udp, SimParserClient::Link::Pty};
+    const SimParserClient::Link links[]
+        = { SimParserClient::Link::Tcp, SimParserClient::Link::Udp, SimParserClient::Link::Pty };
     for (int i = 0; i < names.size(); ++i) {
         DeviceModel model;
         ASSERT_TRUE(LoadSimModel(catalogue, names.at(i), &model, &error)) << error.toStdString();
         const std::string name = names.at(i).toStdString();
         SCOPED_TRACE(name);
-        runCross(CrossCase{name.c_str(), model, links[i % 3]});
+        runCross(CrossCase { name.c_str(), model, links[i % 3] });
     }
 }
 

@@ -11,8 +11,8 @@ SimParserClient::SimParserClient(const DeviceModel &model)
     : m_model(model)
     , m_link(m_transports, m_wait, m_serialPorts, m_messages)
     , parser(state, m_link.parameters(),
-             ReplyContext{[this]() -> const DeviceModel & { return m_model; },
-                          []() -> const QList<VideoWall> * { return nullptr; }})
+          ReplyContext { [this]() -> const DeviceModel & { return m_model; },
+              []() -> const QList<VideoWall> * { return nullptr; } })
     , m_sender(m_link, m_wait)
 {
     state.ResizeDeviceState(model.inputs, model.outputs, model.audiooutputs);
@@ -50,7 +50,7 @@ void SimParserClient::open(Link link, SimApp &sim)
         p.HostPort = sim.udpPort();
         break;
     case Link::Pty:
-        m_serialPorts.setExplicitPaths({{1, sim.ptyPath()}});
+        m_serialPorts.setExplicitPaths({ { 1, sim.ptyPath() } });
         p.LinkKind = QStringLiteral("com");
         p.ComPort = 1;
         p.ComBaud = QStringLiteral("115200");
@@ -74,7 +74,8 @@ bool SimParserClient::request(const QString &command, QString DeviceState::*slot
     return waitFor([&reply] { return !reply.isEmpty(); }, std::max(1, waitCount - 1) * 100);
 }
 
-bool SimParserClient::requestWithRetries(const QString &command, QString DeviceState::*slot, int attempts, int waitCount)
+bool SimParserClient::requestWithRetries(
+    const QString &command, QString DeviceState::*slot, int attempts, int waitCount)
 {
     for (int i = 0; i < attempts; ++i) {
         if (request(command, slot, waitCount))
@@ -83,4 +84,4 @@ bool SimParserClient::requestWithRetries(const QString &command, QString DeviceS
     return false;
 }
 
-}  // namespace qk::test
+} // namespace qk::test

@@ -56,10 +56,10 @@ private:
 public:
     DeviceState state;
     ReplyParser parser;
-    QString received;  // everything that came in, for failure messages
+    QString received; // everything that came in, for failure messages
 
 private:
     CommandSender m_sender;
 };
 
-}  // namespace qk::test
+} // namespace qk::test

@@ -30,9 +30,9 @@ QByteArray writePayload(quint8 mode, const QByteArray &mac, const QByteArray &cr
 {
     QByteArray p = mac + credentials;
     p += QByteArray::fromHex("047803") + char(mode) + QByteArray::fromHex("2019500002");
-    p += QByteArray::fromHex("1401A8C0");  // 192.168.1.20, last number first
-    p += QByteArray::fromHex("FE01A8C0");  // gateway 192.168.1.254
-    p += QByteArray::fromHex("00FFFFFF");  // mask 255.255.255.0
+    p += QByteArray::fromHex("1401A8C0"); // 192.168.1.20, last number first
+    p += QByteArray::fromHex("FE01A8C0"); // gateway 192.168.1.254
+    p += QByteArray::fromHex("00FFFFFF"); // mask 255.255.255.0
     p += QByteArray("Room 12").leftJustified(16, '\0');
     p += credentials + QByteArray::fromHex("02010000") + mac + QByteArray(8, '\0');
     return p;
@@ -50,7 +50,7 @@ protected:
         state.network.mask = QStringLiteral("255.255.0.0");
         state.network.gateway = QStringLiteral("192.168.0.1");
         state.network.nameBlock = QByteArray("Hall A").leftJustified(16, '\0');
-        server = std::make_unique<SimConfigServer>(state, SimModuleOptions{}, 0);
+        server = std::make_unique<SimConfigServer>(state, SimModuleOptions {}, 0);
         QString error;
         ASSERT_TRUE(server->bind(QHostAddress::LocalHost, 0, &error)) << error.toStdString();
         ASSERT_TRUE(client.bind(QHostAddress::LocalHost, 0));
@@ -75,18 +75,17 @@ protected:
     QUdpSocket client;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(ConfigModuleTest, DiscoveryReplyIsExact)
 {
     send(QByteArray::fromHex("FF010102"));
-    const QByteArray expected = QByteArray::fromHex(
-        "FF24010000"            // header, two unused bytes
-        "C0A800F7"              // 192.168.0.247
-        "02514B000001"          // MAC
-        "020E0000"              // version 2.14, two unused bytes
-        "48444D2D38384D560000000000000000"  // HDM-88MV
-        "B5");                  // all 36 bytes sum to 0 mod 256
+    const QByteArray expected = QByteArray::fromHex("FF24010000" // header, two unused bytes
+                                                    "C0A800F7" // 192.168.0.247
+                                                    "02514B000001" // MAC
+                                                    "020E0000" // version 2.14, two unused bytes
+                                                    "48444D2D38384D560000000000000000" // HDM-88MV
+                                                    "B5"); // all 36 bytes sum to 0 mod 256
     EXPECT_EQ(next().toHex(), expected.toHex());
 }
 
@@ -94,8 +93,13 @@ TEST_F(ConfigModuleTest, ParameterReplyIsExact)
 {
     send(request(3, kMac + kCredentials));
     QByteArray expected(130, '\0');
-    expected.replace(0, 9, QByteArray::fromHex("0478038020195000" "02"));
-    expected.replace(9, 12, QByteArray::fromHex("F700A8C0" "0100A8C0" "0000FFFF"));
+    expected.replace(0, 9,
+        QByteArray::fromHex("0478038020195000"
+                            "02"));
+    expected.replace(9, 12,
+        QByteArray::fromHex("F700A8C0"
+                            "0100A8C0"
+                            "0000FFFF"));
     expected.replace(21, 16, QByteArray("Hall A").leftJustified(16, '\0'));
     expected.replace(49, 2, QByteArray::fromHex("0201"));
     expected.replace(53, 6, kMac);
@@ -152,7 +156,7 @@ TEST_F(ConfigModuleTest, IgnoresRequestsForOthersAndDamagedOnes)
         request(3, kMac + wrongPassword),
         request(3, kMac + QByteArray("Admin\0admin\0", 12)),
         badChecksum,
-        request(3, kMac + kCredentials + QByteArray(1, '\0')),  // wrong length
+        request(3, kMac + kCredentials + QByteArray(1, '\0')), // wrong length
         QByteArray::fromHex("FF010103"),
         request(5, writePayload(128, otherMac, kCredentials)),
         request(5, writePayload(128, kMac, wrongPassword)),

@@ -16,9 +16,10 @@ struct Harness
 {
     explicit Harness(const SimFaultOptions &faults)
         : device(test::simTestModel())
-        , connection(device, faults, faults.seed, [this](const QByteArray &b) { writes.append(b); }, [this] { ++closed; })
-    {
-    }
+        , connection(
+              device, faults, faults.seed, [this](const QByteArray &b) { writes.append(b); },
+              [this] { ++closed; })
+    { }
 
     QByteArray output() const { return writes.join(); }
 
@@ -64,10 +65,10 @@ QStringList readReplies(QByteArray bytes)
 }
 
 const QByteArray kScript = "GET SYS SIZE!\rGET IN STATE!\rSET IN2 VIDEO OUT3!\rGET OUT12 VKA!\r";
-const QStringList kReplies = {QStringLiteral("SYS SIZE 8 16"), QStringLiteral("IN STATE 1 2 1 0 1 2 1 0"),
-                              QStringLiteral("IN2 VIDEO OUT3"), QStringLiteral("OUT< VKA BLUE")};
+const QStringList kReplies = { QStringLiteral("SYS SIZE 8 16"), QStringLiteral("IN STATE 1 2 1 0 1 2 1 0"),
+    QStringLiteral("IN2 VIDEO OUT3"), QStringLiteral("OUT< VKA BLUE") };
 
-}  // namespace
+} // namespace
 
 TEST(SimConnection, FramesRepliesAndJoinsSplitCommands)
 {
@@ -109,8 +110,8 @@ TEST(SimConnection, EveryFaultModeKeepsTheRepliesReadable)
     all.splitRate = 0.5;
     all.echo = true;
     all.jitterMs = 5;
-    const Case cases[] = {{"echo", echo},   {"garbage", garbage},     {"binary", binary}, {"split", split},
-                          {"latency", slow}, {"throttle", throttled}, {"all", all}};
+    const Case cases[] = { { "echo", echo }, { "garbage", garbage }, { "binary", binary }, { "split", split },
+        { "latency", slow }, { "throttle", throttled }, { "all", all } };
     for (const Case &c : cases) {
         Harness h(c.faults);
         h.connection.receive(kScript);
@@ -170,7 +171,7 @@ TEST(SimConnection, FaultsAreShapedAsAdvertised)
     d.connection.receive(kScript);
     d.drain();
     EXPECT_TRUE(d.output().isEmpty());
-    EXPECT_EQ(d.device.state().route.at(3), 2);  // dropped replies, executed commands
+    EXPECT_EQ(d.device.state().route.at(3), 2); // dropped replies, executed commands
 }
 
 TEST(SimConnection, SameSeedSameBytesOtherSeedOtherBytes)
@@ -200,7 +201,7 @@ TEST(SimConnection, ClosesAfterTheGivenNumberOfCommands)
     h.drain();
     EXPECT_EQ(readReplies(h.output()), kReplies.mid(0, 2));
     EXPECT_EQ(h.closed, 1);
-    EXPECT_EQ(h.device.state().route.at(3), 3);  // the third command never ran
+    EXPECT_EQ(h.device.state().route.at(3), 3); // the third command never ran
 }
 
 TEST(SimConnection, LatencyHoldsRepliesBack)

@@ -21,14 +21,13 @@ namespace {
 SimOptions loopbackOptions()
 {
     SimOptions o;
-    o.tcp = SimEndpoint{true, QHostAddress(QHostAddress::LocalHost), 0};
-    o.configUdp = SimEndpoint{true, QHostAddress(QHostAddress::LocalHost), 0};
+    o.tcp = SimEndpoint { true, QHostAddress(QHostAddress::LocalHost), 0 };
+    o.configUdp = SimEndpoint { true, QHostAddress(QHostAddress::LocalHost), 0 };
     o.readStdin = false;
     return o;
 }
 
-template <typename Ready>
-bool waitFor(Ready ready, int ms = 3000)
+template<typename Ready> bool waitFor(Ready ready, int ms = 3000)
 {
     QDeadlineTimer deadline(ms);
     while (!ready() && !deadline.hasExpired())
@@ -46,7 +45,7 @@ QByteArray readUntil(QTcpSocket &socket, const QByteArray &end)
     return data;
 }
 
-}  // namespace
+} // namespace
 
 TEST(SimLinks, TcpClientsGetRepliesAndFrontPanelChanges)
 {
@@ -56,13 +55,15 @@ TEST(SimLinks, TcpClientsGetRepliesAndFrontPanelChanges)
     QTcpSocket a, b;
     a.connectToHost(QHostAddress::LocalHost, sim.tcpPort());
     b.connectToHost(QHostAddress::LocalHost, sim.tcpPort());
-    ASSERT_TRUE(waitFor([&] { return a.state() == QAbstractSocket::ConnectedState && b.state() == QAbstractSocket::ConnectedState; }));
+    ASSERT_TRUE(waitFor([&] {
+        return a.state() == QAbstractSocket::ConnectedState && b.state() == QAbstractSocket::ConnectedState;
+    }));
     a.write("GET SYS FACTORYDEVNAME!\r");
     EXPECT_EQ(readUntil(a, "!\r"), QByteArray("SYS FACTORYDEVNAME SIMT-16!\r"));
 
     ASSERT_TRUE(waitFor([&] { return sim.tcpClientCount() == 2; }));
     const SimFrontPanel::Result result = sim.panel(QStringLiteral("route 2 5,6"));
-    EXPECT_EQ(result.unsolicited, QStringList{QStringLiteral("IN2 VIDEO OUT5,6")});
+    EXPECT_EQ(result.unsolicited, QStringList { QStringLiteral("IN2 VIDEO OUT5,6") });
     EXPECT_EQ(readUntil(a, "!\r"), QByteArray("IN2 VIDEO OUT5,6!\r"));
     EXPECT_EQ(readUntil(b, "!\r"), QByteArray("IN2 VIDEO OUT5,6!\r"));
 
@@ -77,7 +78,7 @@ TEST(SimLinks, TcpClientsGetRepliesAndFrontPanelChanges)
 TEST(SimLinks, UdpRepliesGoToTheSender)
 {
     SimOptions o = loopbackOptions();
-    o.udp = SimEndpoint{true, QHostAddress(QHostAddress::LocalHost), 0};
+    o.udp = SimEndpoint { true, QHostAddress(QHostAddress::LocalHost), 0 };
     SimApp sim(test::simTestModel(), o);
     QString error;
     ASSERT_TRUE(sim.start(&error)) << error.toStdString();
@@ -105,7 +106,7 @@ TEST(SimLinks, PseudoTerminalBehavesLikeASerialLine)
 
     const int fd = ::open(o.ptyLink.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     ASSERT_GE(fd, 0);
-    termios tio{};
+    termios tio {};
     ::tcgetattr(fd, &tio);
     ::cfmakeraw(&tio);
     ::tcsetattr(fd, TCSANOW, &tio);
@@ -139,7 +140,7 @@ TEST(SimLinks, PortInUseIsReported)
 TEST(SimLinks, ControlSocketTakesFrontPanelLines)
 {
     SimOptions o = loopbackOptions();
-    o.control = SimEndpoint{true, QHostAddress(QHostAddress::LocalHost), 0};
+    o.control = SimEndpoint { true, QHostAddress(QHostAddress::LocalHost), 0 };
     SimApp sim(test::simTestModel(), o);
     QString error;
     ASSERT_TRUE(sim.start(&error)) << error.toStdString();

@@ -16,8 +16,7 @@ SimApp::SimApp(const DeviceModel &model, const SimOptions &options, QObject *par
     , m_options(options)
     , m_device(model, options.device)
     , m_panel(m_device)
-{
-}
+{ }
 
 SimApp::~SimApp() = default;
 
@@ -72,7 +71,8 @@ bool SimApp::start(QString *error)
         connect(m_config.get(), &SimConfigServer::restarted, this, [this] {
             const SimNetwork &n = m_device.state().network;
             log(QStringLiteral("network module restarted: %1 %2 mask %3 gateway %4")
-                    .arg(n.dhcp ? QStringLiteral("DHCP") : QStringLiteral("static"), n.ip, n.mask, n.gateway));
+                    .arg(
+                        n.dhcp ? QStringLiteral("DHCP") : QStringLiteral("static"), n.ip, n.mask, n.gateway));
         });
     }
     if (o.control.enabled) {
@@ -80,7 +80,9 @@ bool SimApp::start(QString *error)
         if (!m_control->listen(o.control.address, o.control.port)) {
             if (error) {
                 *error = QStringLiteral("cannot listen on the control address %1:%2: %3")
-                             .arg(o.control.address.toString()).arg(o.control.port).arg(m_control->errorString());
+                             .arg(o.control.address.toString())
+                             .arg(o.control.port)
+                             .arg(m_control->errorString());
             }
             return fail();
         }
@@ -122,18 +124,21 @@ QString SimApp::ptyPath() const
 void SimApp::watch(SimConnection *connection)
 {
     connect(connection, &SimConnection::commandHandled, this,
-            [this](const QString &command, const QStringList &replies) {
-                if (m_options.verbose)
-                    log(QStringLiteral("<- ") + command + (replies.isEmpty() ? QString() : QStringLiteral("\n-> ") + replies.join(QStringLiteral("\n-> "))));
-                // Serial pass-through is what an integrator wants to see: always printed.
-                const QStringList &serial = m_device.state().serialLog;
-                for (; m_serialLogged < serial.size(); ++m_serialLogged) {
-                    const QString entry = serial.at(m_serialLogged);
-                    const QString speed = entry.section(u' ', 0, 0);
-                    const QString data = DecodeEscapes(entry.section(u' ', 1));
-                    log(QStringLiteral("RS-232/RS-485 out at %1 bit/s: %2").arg(speed, HexDump(data, QStringLiteral(" ")).trimmed()));
-                }
-            });
+        [this](const QString &command, const QStringList &replies) {
+            if (m_options.verbose)
+                log(QStringLiteral("<- ") + command
+                    + (replies.isEmpty() ? QString()
+                                         : QStringLiteral("\n-> ") + replies.join(QStringLiteral("\n-> "))));
+            // Serial pass-through is what an integrator wants to see: always printed.
+            const QStringList &serial = m_device.state().serialLog;
+            for (; m_serialLogged < serial.size(); ++m_serialLogged) {
+                const QString entry = serial.at(m_serialLogged);
+                const QString speed = entry.section(u' ', 0, 0);
+                const QString data = DecodeEscapes(entry.section(u' ', 1));
+                log(QStringLiteral("RS-232/RS-485 out at %1 bit/s: %2")
+                        .arg(speed, HexDump(data, QStringLiteral(" ")).trimmed()));
+            }
+        });
 }
 
 void SimApp::broadcast(const QStringList &replies)
@@ -169,7 +174,8 @@ void SimApp::acceptControl()
                 const SimFrontPanel::Result result = panel(line);
                 QString answer = result.message;
                 if (answer.isEmpty())
-                    answer = result.unsolicited.isEmpty() ? QStringLiteral("ok") : result.unsolicited.join(u'\n');
+                    answer = result.unsolicited.isEmpty() ? QStringLiteral("ok")
+                                                          : result.unsolicited.join(u'\n');
                 socket->write(answer.trimmed().toUtf8() + '\n');
             }
         });
@@ -177,4 +183,4 @@ void SimApp::acceptControl()
     }
 }
 
-}  // namespace qk
+} // namespace qk

@@ -66,4 +66,4 @@ private:
     qsizetype m_serialLogged = 0;
 };
 
-}  // namespace qk
+} // namespace qk

@@ -25,7 +25,7 @@ bool loadCatalogue(const QString &path, ModelCatalogue *catalogue, QString *erro
     return true;
 }
 
-}  // namespace
+} // namespace
 
 QString DefaultCataloguePath()
 {
@@ -62,4 +62,4 @@ bool LoadSimModel(const QString &cataloguePath, const QString &modelName, Device
     return true;
 }
 
-}  // namespace qk
+} // namespace qk

@@ -16,4 +16,4 @@ QStringList SimModelNames(const QString &cataloguePath, QString *error);
 // The shipped catalogue beside the program (or in the installed data folder).
 QString DefaultCataloguePath();
 
-}  // namespace qk
+} // namespace qk

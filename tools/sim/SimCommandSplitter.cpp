@@ -18,7 +18,7 @@ QList<SimCommandSplitter::Command> SimCommandSplitter::feed(const QByteArray &by
         const QByteArray raw = m_buffer.mid(start, end - start);
         const QString text = QString::fromLatin1(m_buffer.mid(start, i - start)).trimmed();
         if (!text.isEmpty())
-            commands.append(Command{text, raw});
+            commands.append(Command { text, raw });
         start = end;
         i = end - 1;
     }
@@ -28,4 +28,4 @@ QList<SimCommandSplitter::Command> SimCommandSplitter::feed(const QByteArray &by
     return commands;
 }
 
-}  // namespace qk
+} // namespace qk

@@ -16,7 +16,7 @@ public:
     struct Command
     {
         QString text;
-        QByteArray raw;  // the bytes as received, terminator included
+        QByteArray raw; // the bytes as received, terminator included
     };
     QList<Command> feed(const QByteArray &bytes);
 
@@ -24,4 +24,4 @@ private:
     QByteArray m_buffer;
 };
 
-}  // namespace qk
+} // namespace qk

@@ -24,7 +24,10 @@ QByteArray reversedAddress(const QString &text)
 QString addressFromReversed(const QByteArray &d, int at)
 {
     return QStringLiteral("%1.%2.%3.%4")
-        .arg(quint8(d.at(at + 3))).arg(quint8(d.at(at + 2))).arg(quint8(d.at(at + 1))).arg(quint8(d.at(at)));
+        .arg(quint8(d.at(at + 3)))
+        .arg(quint8(d.at(at + 2)))
+        .arg(quint8(d.at(at + 1)))
+        .arg(quint8(d.at(at)));
 }
 
 QByteArray credential(const QByteArray &text)
@@ -34,13 +37,12 @@ QByteArray credential(const QByteArray &text)
     return c;
 }
 
-}  // namespace
+} // namespace
 
 SimConfigModule::SimConfigModule(SimState &state, const SimModuleOptions &options)
     : m_state(state)
     , m_options(options)
-{
-}
+{ }
 
 QByteArray SimConfigModule::finish(quint8 command, const QByteArray &payload)
 {
@@ -106,7 +108,7 @@ QByteArray SimConfigModule::parameterReply() const
 {
     const SimNetwork &n = m_state.network;
     QByteArray d(130, '\0');
-    const int head[] = {4, 120, 3, n.dhcp ? 0 : 128, 32, 25, 80, 0, 2};
+    const int head[] = { 4, 120, 3, n.dhcp ? 0 : 128, 32, 25, 80, 0, 2 };
     for (int i = 0; i < 9; ++i)
         d[i] = char(head[i]);
     d.replace(9, 4, reversedAddress(n.ip));
@@ -133,7 +135,7 @@ bool SimConfigModule::validFrame(const QByteArray &d) const
 bool SimConfigModule::addressedToMe(const QByteArray &d) const
 {
     return d.mid(3, 6) == m_options.mac && d.mid(9, 6) == credential(m_options.user)
-           && d.mid(15, 6) == credential(m_options.password);
+        && d.mid(15, 6) == credential(m_options.password);
 }
 
 QByteArray SimConfigModule::handle(const QByteArray &d)
@@ -177,4 +179,4 @@ bool SimConfigModule::takeRestart()
     return std::exchange(m_restart, false);
 }
 
-}  // namespace qk
+} // namespace qk

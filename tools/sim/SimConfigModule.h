@@ -51,4 +51,4 @@ private:
     bool m_restart = false;
 };
 
-}  // namespace qk
+} // namespace qk

@@ -4,7 +4,8 @@
 
 namespace qk {
 
-SimConfigServer::SimConfigServer(SimState &state, const SimModuleOptions &options, int restartMs, QObject *parent)
+SimConfigServer::SimConfigServer(
+    SimState &state, const SimModuleOptions &options, int restartMs, QObject *parent)
     : QObject(parent)
     , m_module(state, options)
     , m_restartMs(restartMs)
@@ -18,7 +19,9 @@ bool SimConfigServer::bind(const QHostAddress &address, quint16 port, QString *e
         return true;
     if (error) {
         *error = QStringLiteral("cannot bind the configuration port UDP %1:%2: %3")
-                     .arg(address.toString()).arg(port).arg(m_socket.errorString());
+                     .arg(address.toString())
+                     .arg(port)
+                     .arg(m_socket.errorString());
     }
     return false;
 }
@@ -41,4 +44,4 @@ void SimConfigServer::readPending()
     }
 }
 
-}  // namespace qk
+} // namespace qk

@@ -16,7 +16,8 @@ class SimConfigServer : public QObject
 {
     Q_OBJECT
 public:
-    SimConfigServer(SimState &state, const SimModuleOptions &options, int restartMs, QObject *parent = nullptr);
+    SimConfigServer(
+        SimState &state, const SimModuleOptions &options, int restartMs, QObject *parent = nullptr);
 
     bool bind(const QHostAddress &address, quint16 port, QString *error);
     quint16 port() const { return m_socket.localPort(); }
@@ -34,4 +35,4 @@ private:
     QElapsedTimer m_sinceRestart;
 };
 
-}  // namespace qk
+} // namespace qk

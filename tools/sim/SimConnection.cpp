@@ -5,7 +5,7 @@
 namespace qk {
 
 SimConnection::SimConnection(SimDevice &device, const SimFaultOptions &faults, quint32 seed, Writer writer,
-                             Closer closer, QObject *parent)
+    Closer closer, QObject *parent)
     : QObject(parent)
     , m_device(device)
     , m_faults(faults)
@@ -107,7 +107,8 @@ void SimConnection::queueReplies(const QStringList &replies, bool faulty)
             qsizetype at = 0;
             for (int p = 1; p <= pieces && at < bytes.size(); ++p) {
                 const qsizetype left = bytes.size() - at;
-                const qsizetype length = p == pieces ? left : 1 + m_random.bounded(int(std::max<qsizetype>(1, left - 1)));
+                const qsizetype length
+                    = p == pieces ? left : 1 + m_random.bounded(int(std::max<qsizetype>(1, left - 1)));
                 enqueue(bytes.mid(at, length), due);
                 at += length;
                 due += 2 + m_random.bounded(4);
@@ -130,12 +131,12 @@ void SimConnection::enqueue(const QByteArray &bytes, qint64 dueMs)
         for (qsizetype at = 0; at < bytes.size(); at += piece) {
             const QByteArray part = bytes.mid(at, piece);
             const qint64 start = std::max(due, m_lineFreeAt);
-            m_queue.append(Chunk{part, start});
+            m_queue.append(Chunk { part, start });
             m_lineFreeAt = start + (qint64(part.size()) * 1000 + bytesPerSecond - 1) / bytesPerSecond;
             due = start;
         }
     } else {
-        m_queue.append(Chunk{bytes, due});
+        m_queue.append(Chunk { bytes, due });
     }
     m_lastDue = due;
 }
@@ -161,4 +162,4 @@ void SimConnection::flush()
     }
 }
 
-}  // namespace qk
+} // namespace qk

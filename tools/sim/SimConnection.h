@@ -26,7 +26,7 @@ public:
     using Closer = std::function<void()>;
 
     SimConnection(SimDevice &device, const SimFaultOptions &faults, quint32 seed, Writer writer,
-                  Closer closer = {}, QObject *parent = nullptr);
+        Closer closer = {}, QObject *parent = nullptr);
 
     // Bytes received from the client.
     void receive(const QByteArray &bytes);
@@ -69,4 +69,4 @@ private:
     bool m_closing = false;
 };
 
-}  // namespace qk
+} // namespace qk

@@ -71,7 +71,7 @@ QString restAfterWords(const QString &command, int skip)
     return rest.trimmed();
 }
 
-}  // namespace
+} // namespace
 
 SimDevice::SimDevice(const DeviceModel &model, const SimDeviceOptions &options)
     : m_model(model)
@@ -130,7 +130,7 @@ QString SimDevice::resolutionText(const QString &code) const
 void SimDevice::factoryReset()
 {
     const SimNetwork network = m_state.network;
-    m_state = SimState{};
+    m_state = SimState {};
     m_state.network = network;
     SimState &s = m_state;
 
@@ -205,7 +205,7 @@ void SimDevice::factoryReset()
 
     s.relay = QList<bool>(relayCount() + 1, false);
     s.scenes.clear();
-    s.scenes.append(SimScene{});
+    s.scenes.append(SimScene {});
     for (int n = 1; n <= m_model.presets; ++n)
         s.scenes.append(defaultScene(n));
 }
@@ -221,7 +221,7 @@ SimScene SimDevice::defaultScene(int n) const
 
 SimScene SimDevice::captureScene() const
 {
-    return SimScene{m_state.route, m_state.mv, m_state.wall, m_state.mvInput};
+    return SimScene { m_state.route, m_state.mv, m_state.wall, m_state.mvInput };
 }
 
 void SimDevice::restoreScene(const SimScene &scene)
@@ -275,8 +275,15 @@ QString SimDevice::tvWallReply(int o) const
     QString numbers;
     if (c.placed) {
         numbers = QStringLiteral("1 %1 %2 %3 %4 %5 %6 %7 %8 %9")
-                      .arg(c.wall).arg(c.rows).arg(c.cols).arg(c.row).arg(c.col)
-                      .arg(c.left).arg(c.right).arg(c.top).arg(c.bottom);
+                      .arg(c.wall)
+                      .arg(c.rows)
+                      .arg(c.cols)
+                      .arg(c.row)
+                      .arg(c.col)
+                      .arg(c.left)
+                      .arg(c.right)
+                      .arg(c.top)
+                      .arg(c.bottom);
     } else {
         numbers = QStringLiteral("0 0 1 1 1 1 0 0 0 0");
     }
@@ -351,10 +358,10 @@ QStringList SimDevice::handleCommand(const QString &command)
     const QString text = command.simplified();
     const QStringList words = text.split(u' ', Qt::SkipEmptyParts);
     if (words.size() < 2)
-        return {errorReply(text)};
+        return { errorReply(text) };
     const QString verb = words.at(0).toUpper();
     if (verb != QLatin1String("GET") && verb != QLatin1String("SET"))
-        return {errorReply(text)};
+        return { errorReply(text) };
     const bool set = verb == QLatin1String("SET");
     const QString target = words.at(1).toUpper();
 
@@ -366,104 +373,104 @@ QStringList SimDevice::handleCommand(const QString &command)
         const QStringView number = QStringView(target).mid(2);
         const int i = number.isEmpty() ? 0 : parseNumber(number);
         if (i < 0)
-            return {errorReply(text)};
+            return { errorReply(text) };
         return handleIn(set, i, number.isEmpty(), words, text);
     }
     if (target.startsWith(QLatin1String("OUT"))) {
         const QStringView number = QStringView(target).mid(3);
         const int o = number.isEmpty() ? 0 : parseNumber(number);
         if (o < 0)
-            return {errorReply(text)};
+            return { errorReply(text) };
         return handleOut(set, o, number.isEmpty(), words, text);
     }
-    return {errorReply(text)};
+    return { errorReply(text) };
 }
 
 QStringList SimDevice::handleSys(bool set, const QStringList &words, const QString &command)
 {
     SimState &s = m_state;
     if (words.size() < 3)
-        return {errorReply(command)};
+        return { errorReply(command) };
     const QString key = words.at(2).toUpper();
     const QStringList args = words.mid(3);
     const QString sys = QStringLiteral("SYS ");
 
     if (!set) {
         if (!args.isEmpty())
-            return {errorReply(command)};
+            return { errorReply(command) };
         if (key == QLatin1String("SIZE"))
-            return {QStringLiteral("SYS SIZE %1 %2").arg(s.inputs).arg(s.outputs)};
+            return { QStringLiteral("SYS SIZE %1 %2").arg(s.inputs).arg(s.outputs) };
         if (key == QLatin1String("ROUTE-MATRIX"))
-            return {routeMatrixReply()};
+            return { routeMatrixReply() };
         if (key == QLatin1String("VERSION"))
-            return {sys + key + u' ' + s.version};
+            return { sys + key + u' ' + s.version };
         if (key == QLatin1String("DEVNAME"))
-            return {(sys + key + u' ' + s.deviceName).trimmed()};
+            return { (sys + key + u' ' + s.deviceName).trimmed() };
         if (key == QLatin1String("FACTORYDEVNAME"))
-            return {sys + key + u' ' + s.factoryName};
+            return { sys + key + u' ' + s.factoryName };
         if (key == QLatin1String("IP"))
-            return {ipReply()};
+            return { ipReply() };
         if (key == QLatin1String("SN"))
-            return {sys + key + u' ' + s.serial};
+            return { sys + key + u' ' + s.serial };
         if (key == QLatin1String("PANEL-LOCK"))
-            return {sys + key + u' ' + onOff(s.panelLock)};
+            return { sys + key + u' ' + onOff(s.panelLock) };
         if (key == QLatin1String("IR"))
-            return {sys + key + u' ' + onOff(s.ir)};
+            return { sys + key + u' ' + onOff(s.ir) };
         if (key == QLatin1String("AUTOREPORT"))
-            return {sys + key + u' ' + onOff(s.autoReport)};
+            return { sys + key + u' ' + onOff(s.autoReport) };
         if (key == QLatin1String("BIND"))
-            return {sys + key + u' ' + onOff(s.bind)};
+            return { sys + key + u' ' + onOff(s.bind) };
         if (key == QLatin1String("BIND-PORT"))
-            return {bindPortReply()};
+            return { bindPortReply() };
         if (key == QLatin1String("BACKUP"))
-            return {sys + key + u' ' + onOff(s.backup)};
+            return { sys + key + u' ' + onOff(s.backup) };
         if (key == QLatin1String("BACKUP-PORT"))
-            return {sys + key + u' ' + QString::number(s.backupPort)};
-        return {errorReply(command)};
+            return { sys + key + u' ' + QString::number(s.backupPort) };
+        return { errorReply(command) };
     }
 
     if (key == QLatin1String("DEVNAME")) {
         const QString name = restAfterWords(command, 3);
         if (name.size() > 64)
-            return {errorReply(command)};
+            return { errorReply(command) };
         s.deviceName = name;
-        return {(sys + key + u' ' + s.deviceName).trimmed()};
+        return { (sys + key + u' ' + s.deviceName).trimmed() };
     }
     if (args.isEmpty())
-        return {errorReply(command)};
+        return { errorReply(command) };
     bool ok = false;
     if (key == QLatin1String("PANEL-LOCK") || key == QLatin1String("IR") || key == QLatin1String("AUTOREPORT")
         || key == QLatin1String("BIND") || key == QLatin1String("BACKUP")) {
         const bool on = parseOnOff(args.at(0), &ok);
         if (!ok || args.size() != 1)
-            return {errorReply(command)};
+            return { errorReply(command) };
         bool &flag = key == QLatin1String("PANEL-LOCK") ? s.panelLock
-                     : key == QLatin1String("IR")       ? s.ir
-                     : key == QLatin1String("AUTOREPORT") ? s.autoReport
-                     : key == QLatin1String("BIND")     ? s.bind
+            : key == QLatin1String("IR")                ? s.ir
+            : key == QLatin1String("AUTOREPORT")        ? s.autoReport
+            : key == QLatin1String("BIND")              ? s.bind
                                                         : s.backup;
         flag = on;
-        return {sys + key + u' ' + onOff(flag)};
+        return { sys + key + u' ' + onOff(flag) };
     }
     if (key == QLatin1String("BACKUP-PORT")) {
         const int n = parseNumber(args.at(0));
         if (n < 0 || n > s.inputs || args.size() != 1)
-            return {errorReply(command)};
+            return { errorReply(command) };
         s.backupPort = n;
-        return {sys + key + u' ' + QString::number(n)};
+        return { sys + key + u' ' + QString::number(n) };
     }
     if (key == QLatin1String("BIND-PORT")) {
         if (args.size() != 2)
-            return {errorReply(command)};
+            return { errorReply(command) };
         const bool on = parseOnOff(args.at(1), &ok);
         if (!ok)
-            return {errorReply(command)};
+            return { errorReply(command) };
         QList<int> pairs;
         for (const QString &item : args.at(0).split(u',')) {
             const int n = parseNumber(item);
             if (n < 1 || n > s.inputs)
-                return {errorReply(command)};
-            pairs << (((n - 1) | 1));  // odd input of the pair
+                return { errorReply(command) };
+            pairs << (((n - 1) | 1)); // odd input of the pair
         }
         for (int p : pairs) {
             if (on && !s.bindPorts.contains(p))
@@ -472,27 +479,27 @@ QStringList SimDevice::handleSys(bool set, const QStringList &words, const QStri
                 s.bindPorts.removeAll(p);
         }
         std::sort(s.bindPorts.begin(), s.bindPorts.end());
-        return {bindPortReply()};
+        return { bindPortReply() };
     }
     if (key == QLatin1String("LOAD-SCENE") || key == QLatin1String("SAVE-SCENE")) {
         const int n = parseNumber(args.at(0));
         if (n < 1 || n > m_model.presets || args.size() != 1)
-            return {errorReply(command)};
+            return { errorReply(command) };
         if (key == QLatin1String("SAVE-SCENE")) {
             s.scenes[n] = captureScene();
-            return {sys + key + u' ' + QString::number(n)};
+            return { sys + key + u' ' + QString::number(n) };
         }
         restoreScene(s.scenes.at(n));
-        return {sys + key + u' ' + QString::number(n), routeMatrixReply()};
+        return { sys + key + u' ' + QString::number(n), routeMatrixReply() };
     }
     if (key == QLatin1String("RESET") || key == QLatin1String("RESTART")) {
         if (args.size() != 1 || args.at(0).toUpper() != QLatin1String("ALL"))
-            return {errorReply(command)};
+            return { errorReply(command) };
         if (key == QLatin1String("RESET"))
             factoryReset();
-        return {sys + key + QStringLiteral(" ALL")};
+        return { sys + key + QStringLiteral(" ALL") };
     }
-    return {errorReply(command)};
+    return { errorReply(command) };
 }
 
 QStringList SimDevice::setRoute(int input, const QList<int> &outputs, bool all)
@@ -503,62 +510,63 @@ QStringList SimDevice::setRoute(int input, const QList<int> &outputs, bool all)
         items << QString::number(o);
     }
     const QString tail = all ? QStringLiteral("ALL") : QStringLiteral("OUT") + items.join(u',');
-    return {QStringLiteral("IN%1 VIDEO ").arg(input) + tail};
+    return { QStringLiteral("IN%1 VIDEO ").arg(input) + tail };
 }
 
 QStringList SimDevice::handleIn(bool set, int i, bool all, const QStringList &words, const QString &command)
 {
     SimState &s = m_state;
     if (words.size() < 3)
-        return {errorReply(command)};
+        return { errorReply(command) };
     const QString key = words.at(2).toUpper();
     const QStringList args = words.mid(3);
     if (!all && (i < 1 || i > s.inputs) && !(key == QLatin1String("EDID") && i == 0))
-        return {errorReply(command)};
+        return { errorReply(command) };
     const QString tag = QStringLiteral("IN") + (all ? QString() : QString::number(i)) + u' ';
 
     if (key == QLatin1String("STATE") && !set && args.isEmpty())
-        return {all ? inStateReply() : tag + QStringLiteral("STATE ") + QString::number(s.inState.at(i))};
+        return { all ? inStateReply() : tag + QStringLiteral("STATE ") + QString::number(s.inState.at(i)) };
     if (all)
-        return {errorReply(command)};
+        return { errorReply(command) };
 
     if (!set && args.isEmpty()) {
         if (key == QLatin1String("IN-SIGNAL")) {
             const QString res = s.inState.at(i) == 0 ? QStringLiteral("NO-SIGNAL") : s.inSignal.at(i);
-            return {tag + key + QStringLiteral(" @") + res};
+            return { tag + key + QStringLiteral(" @") + res };
         }
         if (key == QLatin1String("IN-TYPE"))
-            return {tag + key + u' ' + s.inType.at(i)};
+            return { tag + key + u' ' + s.inType.at(i) };
         if (key == QLatin1String("AUDIO"))
-            return {tag + key + u' ' + s.inAudio.at(i)};
+            return { tag + key + u' ' + s.inAudio.at(i) };
         if (key == QLatin1String("EDID-INDEX"))
-            return {tag + key + u' ' + s.inEdidIndex.at(i)};
-        return {errorReply(command)};
+            return { tag + key + u' ' + s.inEdidIndex.at(i) };
+        return { errorReply(command) };
     }
     if (!set)
-        return {errorReply(command)};
+        return { errorReply(command) };
 
     if (key == QLatin1String("AUDIO") && args.size() == 1) {
         if (!optionAllowed(m_model.inputaudiotype, args.at(0)))
-            return {errorReply(command)};
+            return { errorReply(command) };
         s.inAudio[i] = args.at(0);
-        return {tag + key + u' ' + s.inAudio.at(i)};
+        return { tag + key + u' ' + s.inAudio.at(i) };
     }
     if (key == QLatin1String("EDID-INDEX") && args.size() == 1) {
         if (!optionAllowed(m_model.edidmode, args.at(0)))
-            return {errorReply(command)};
+            return { errorReply(command) };
         s.inEdidIndex[i] = args.at(0);
-        return {tag + key + u' ' + s.inEdidIndex.at(i)};
+        return { tag + key + u' ' + s.inEdidIndex.at(i) };
     }
-    if (key == QLatin1String("EDID") && args.size() == 17 && args.at(0).toUpper().startsWith(QLatin1String("PART"))) {
+    if (key == QLatin1String("EDID") && args.size() == 17
+        && args.at(0).toUpper().startsWith(QLatin1String("PART"))) {
         const int k = parseNumber(QStringView(args.at(0)).mid(4));
         if (k < 1 || k > 16)
-            return {errorReply(command)};
+            return { errorReply(command) };
         QByteArray part;
         for (int b = 1; b <= 16; ++b) {
             const int v = parseHexByte(args.at(b));
             if (v < 0)
-                return {errorReply(command)};
+                return { errorReply(command) };
             part.append(char(v));
         }
         // Input 0 addresses every input (models without an input choice).
@@ -566,7 +574,7 @@ QStringList SimDevice::handleIn(bool set, int i, bool all, const QStringList &wo
         const int to = i == 0 ? s.inputs : i;
         for (int n = from; n <= to; ++n)
             s.inUserEdid[n].replace((k - 1) * 16, 16, part);
-        return {QStringLiteral("IN%1 EDID PART%2 OK").arg(i).arg(k)};
+        return { QStringLiteral("IN%1 EDID PART%2 OK").arg(i).arg(k) };
     }
     if (key == QLatin1String("VIDEO") && args.size() == 1) {
         const QString list = args.at(0).toUpper();
@@ -577,45 +585,45 @@ QStringList SimDevice::handleIn(bool set, int i, bool all, const QStringList &wo
             return setRoute(i, outputs, true);
         }
         if (!list.startsWith(QLatin1String("OUT")))
-            return {errorReply(command)};
+            return { errorReply(command) };
         for (const QString &item : list.mid(3).split(u',')) {
             const int o = parseNumber(item);
             if (o < 1 || o > s.videoSlots())
-                return {errorReply(command)};
+                return { errorReply(command) };
             if (!outputs.contains(o))
                 outputs << o;
         }
         return setRoute(i, outputs, false);
     }
-    return {errorReply(command)};
+    return { errorReply(command) };
 }
 
 QStringList SimDevice::handleOut(bool set, int o, bool all, const QStringList &words, const QString &command)
 {
     SimState &s = m_state;
     if (words.size() < 3)
-        return {errorReply(command)};
+        return { errorReply(command) };
     const QString key = words.at(2).toUpper();
     const QStringList args = words.mid(3);
 
     if (key == QLatin1String("STATE") && !set && args.isEmpty()) {
         if (all)
-            return {outStateReply()};
+            return { outStateReply() };
         if (o < 1 || o > s.videoSlots())
-            return {errorReply(command)};
-        return {outTag(o, false) + QStringLiteral(" STATE ") + QString::number(s.outState.at(o))};
+            return { errorReply(command) };
+        return { outTag(o, false) + QStringLiteral(" STATE ") + QString::number(s.outState.at(o)) };
     }
     if (key == QLatin1String("LRAUDIO")) {
         if (s.audioOutputs == 0)
-            return {errorReply(command)};
+            return { errorReply(command) };
         const int k = all ? 1 : o;
         if (k < 1 || k > s.audioOutputs)
-            return {errorReply(command)};
+            return { errorReply(command) };
         if (!set) {
             if (!args.isEmpty())
-                return {errorReply(command)};
+                return { errorReply(command) };
             if (!all)
-                return {lrAudioReply(k)};
+                return { lrAudioReply(k) };
             QStringList replies;
             for (int a = 1; a <= s.audioOutputs; ++a)
                 replies << lrAudioReply(a);
@@ -624,59 +632,61 @@ QStringList SimDevice::handleOut(bool set, int o, bool all, const QStringList &w
         const QString arg = args.value(0).toUpper();
         const int i = arg.startsWith(QLatin1String("IN")) ? parseNumber(QStringView(arg).mid(2)) : -1;
         if (args.size() != 1 || i < 1 || i > s.inputs)
-            return {errorReply(command)};
+            return { errorReply(command) };
         s.route[s.videoSlots() + k] = i;
-        return {lrAudioReply(k)};
+        return { lrAudioReply(k) };
     }
     if (key == QLatin1String("VKA")) {
         if (!all && (o < 1 || o > s.videoSlots()))
-            return {errorReply(command)};
+            return { errorReply(command) };
         if (!set) {
             if (!args.isEmpty())
-                return {errorReply(command)};
-            return {vkaReply(all ? 0 : o)};
+                return { errorReply(command) };
+            return { vkaReply(all ? 0 : o) };
         }
         if (args.size() != 1 || !optionAllowed(m_model.nosignal, args.at(0)))
-            return {errorReply(command)};
+            return { errorReply(command) };
         if (all || !m_model.nosignaleachout) {
             for (int n = 0; n <= s.videoSlots(); ++n)
                 s.outVka[n] = args.at(0);
         } else {
             s.outVka[o] = args.at(0);
         }
-        return {vkaReply(all ? 0 : o)};
+        return { vkaReply(all ? 0 : o) };
     }
     if (key == QLatin1String("MVINPUT") && all) {
         if (set) {
             bool ok = false;
             const bool on = parseOnOff(args.value(0), &ok);
             if (!ok || args.size() != 1)
-                return {errorReply(command)};
+                return { errorReply(command) };
             s.mvInput = on;
         } else if (!args.isEmpty()) {
-            return {errorReply(command)};
+            return { errorReply(command) };
         }
-        return {QStringLiteral("OUT MVINPUT ") + onOff(s.mvInput)};
+        return { QStringLiteral("OUT MVINPUT ") + onOff(s.mvInput) };
     }
     if (key == QLatin1String("WALL-INTERFACE") && all) {
         if (set) {
             if (args.size() != 3)
-                return {errorReply(command)};
+                return { errorReply(command) };
             int v[3];
             for (int n = 0; n < 3; ++n) {
                 v[n] = parseNumber(args.at(n));
                 if (v[n] < 0)
-                    return {errorReply(command)};
+                    return { errorReply(command) };
             }
             std::copy(v, v + 3, s.wallInterface);
         } else if (!args.isEmpty()) {
-            return {errorReply(command)};
+            return { errorReply(command) };
         }
-        return {QStringLiteral("OUT WALL-INTERFACE %1 %2 %3")
-                    .arg(s.wallInterface[0]).arg(s.wallInterface[1]).arg(s.wallInterface[2])};
+        return { QStringLiteral("OUT WALL-INTERFACE %1 %2 %3")
+                     .arg(s.wallInterface[0])
+                     .arg(s.wallInterface[1])
+                     .arg(s.wallInterface[2]) };
     }
     if (all || o < 1 || o > s.videoSlots())
-        return {errorReply(command)};
+        return { errorReply(command) };
 
     if (key.startsWith(QLatin1String("MV-")) || key.startsWith(QLatin1String("LAYER-WIN")))
         return handleMv(set, o, key, args, command);
@@ -706,25 +716,25 @@ QStringList SimDevice::handleOut(bool set, int o, bool all, const QStringList &w
         bool allowed;
     };
     const Flag flags[] = {
-        {"FREEZE", &s.freeze, m_model.mayoutputfreeze},
-        {"BLACKMUTE", &s.blackMute, m_model.mayoutputblank},
-        {"AUDIOMUTE", &s.audioMute, m_model.mayaudiomute},
+        { "FREEZE", &s.freeze, m_model.mayoutputfreeze },
+        { "BLACKMUTE", &s.blackMute, m_model.mayoutputblank },
+        { "AUDIOMUTE", &s.audioMute, m_model.mayaudiomute },
     };
     for (const Flag &f : flags) {
         if (key != QLatin1String(f.keyword))
             continue;
         if (!f.allowed)
-            return {errorReply(command)};
+            return { errorReply(command) };
         if (set) {
             bool ok = false;
             const bool on = parseOnOff(args.value(0), &ok);
             if (!ok || args.size() != 1)
-                return {errorReply(command)};
+                return { errorReply(command) };
             (*f.values)[o] = on;
         } else if (!args.isEmpty()) {
-            return {errorReply(command)};
+            return { errorReply(command) };
         }
-        return {tag + key + u' ' + onOff(f.values->at(o))};
+        return { tag + key + u' ' + onOff(f.values->at(o)) };
     }
 
     struct Setting
@@ -734,24 +744,24 @@ QStringList SimDevice::handleOut(bool set, int o, bool all, const QStringList &w
         const OptionList *options;
     };
     const Setting settings[] = {
-        {"OUT-SIGNAL", &s.outSignal, &m_model.outputresolution},
-        {"MIRROR", &s.outMirror, &m_model.rotation},
-        {"OUT-TYPE", &s.outType, &m_model.outputmode},
-        {"TSP", &s.outTsp, &m_model.testpattern},
+        { "OUT-SIGNAL", &s.outSignal, &m_model.outputresolution },
+        { "MIRROR", &s.outMirror, &m_model.rotation },
+        { "OUT-TYPE", &s.outType, &m_model.outputmode },
+        { "TSP", &s.outTsp, &m_model.testpattern },
     };
     for (const Setting &st : settings) {
         if (key != QLatin1String(st.keyword))
             continue;
         if (set) {
             if (args.size() != 1 || !optionAllowed(*st.options, args.at(0)))
-                return {errorReply(command)};
+                return { errorReply(command) };
             (*st.values)[o] = args.at(0);
         } else if (!args.isEmpty()) {
-            return {errorReply(command)};
+            return { errorReply(command) };
         }
         if (key == QLatin1String("OUT-SIGNAL"))
-            return {outSignalReply(o)};
-        return {tag + key + u' ' + st.values->at(o)};
+            return { outSignalReply(o) };
+        return { tag + key + u' ' + st.values->at(o) };
     }
 
     if (key == QLatin1String("RESO-USER")) {
@@ -759,76 +769,77 @@ QStringList SimDevice::handleOut(bool set, int o, bool all, const QStringList &w
             const int h = parseNumber(args.value(0));
             const int v = parseNumber(args.value(1));
             if (args.size() != 2 || h < 1 || v < 1 || h > 8192 || v > 8192)
-                return {errorReply(command)};
+                return { errorReply(command) };
             s.userResoH[o] = h;
             s.userResoV[o] = v;
         } else if (!args.isEmpty()) {
-            return {errorReply(command)};
+            return { errorReply(command) };
         }
-        return {tag + key + QStringLiteral(" %1 %2").arg(s.userResoH.at(o)).arg(s.userResoV.at(o))};
+        return { tag + key + QStringLiteral(" %1 %2").arg(s.userResoH.at(o)).arg(s.userResoV.at(o)) };
     }
-    return {errorReply(command)};
+    return { errorReply(command) };
 }
 
-QStringList SimDevice::handleMv(bool set, int o, const QString &key, const QStringList &args,
-                                const QString &command)
+QStringList SimDevice::handleMv(
+    bool set, int o, const QString &key, const QStringList &args, const QString &command)
 {
     const int first = mvGroupOf(o);
     if (first == 0)
-        return {errorReply(command)};
+        return { errorReply(command) };
     SimMultiviewer &mv = m_state.mv[first];
 
-    static const QRegularExpression windowKey(QStringLiteral("^(MV-SHOWWIN|LAYER-WIN|MV-VIEWWIN|MV-CROPWIN)([1-4])$"));
+    static const QRegularExpression windowKey(
+        QStringLiteral("^(MV-SHOWWIN|LAYER-WIN|MV-VIEWWIN|MV-CROPWIN)([1-4])$"));
     const bool groupKey = key == QLatin1String("MV-ENABLE") || key == QLatin1String("MV-AUDIOSRC");
     const QRegularExpressionMatch m = windowKey.match(key);
     if (!groupKey && !m.hasMatch())
-        return {errorReply(command)};
+        return { errorReply(command) };
     if (!set) {
         if (!args.isEmpty())
-            return {errorReply(command)};
-        return {mvReply(o, key)};
+            return { errorReply(command) };
+        return { mvReply(o, key) };
     }
 
     bool ok = false;
     if (key == QLatin1String("MV-ENABLE")) {
         const bool on = parseOnOff(args.value(0), &ok);
         if (!ok || args.size() != 1)
-            return {errorReply(command)};
+            return { errorReply(command) };
         mv.enabled = on;
         // A group showing a multiviewer cannot be part of a video wall.
         if (on) {
             for (int n = first; n < first + 4; ++n)
                 removeFromWall(n);
         }
-        return {mvReply(o, key)};
+        return { mvReply(o, key) };
     }
     if (key == QLatin1String("MV-AUDIOSRC")) {
         if (args.size() != 1 || !optionAllowed(m_model.mvaudio, args.at(0)))
-            return {errorReply(command)};
+            return { errorReply(command) };
         mv.audioSource = args.at(0);
-        return {mvReply(o, key)};
+        return { mvReply(o, key) };
     }
     const QString kind = m.captured(1);
     SimMvWindow &win = mv.windows[m.captured(2).toInt()];
     if (kind == QLatin1String("MV-SHOWWIN")) {
         const bool on = parseOnOff(args.value(0), &ok);
         if (!ok || args.size() != 1)
-            return {errorReply(command)};
+            return { errorReply(command) };
         win.show = on;
     } else if (kind == QLatin1String("LAYER-WIN")) {
         const int layer = parseNumber(args.value(0));
         if (args.size() != 1 || layer < 1 || layer > 4)
-            return {errorReply(command)};
+            return { errorReply(command) };
         win.layer = layer;
     } else {
         const int count = kind == QLatin1String("MV-VIEWWIN") ? 8 : 4;
         if (args.size() != count)
-            return {errorReply(command)};
+            return { errorReply(command) };
         QList<int> bytes;
         for (const QString &a : args) {
             const int v = parseHexByte(a);
             if (v < 0)
-                return {errorReply(command)};
+                return { errorReply(command) };
             bytes << v;
         }
         for (int n = 0; n < 4; ++n) {
@@ -838,13 +849,13 @@ QStringList SimDevice::handleMv(bool set, int o, const QString &key, const QStri
                 win.crop[n] = bytes.at(n);
         }
     }
-    return {mvReply(o, key)};
+    return { mvReply(o, key) };
 }
 
 void SimDevice::removeFromWall(int output)
 {
     if (output >= 1 && output < m_state.wall.size())
-        m_state.wall[output] = SimWallCell{};
+        m_state.wall[output] = SimWallCell {};
 }
 
 bool SimDevice::placeInWall(int o, const QList<int> &n)
@@ -866,45 +877,46 @@ bool SimDevice::placeInWall(int o, const QList<int> &n)
             removeFromWall(other);
     }
     SimWallCell &cell = s.wall[o];
-    cell = SimWallCell{true, wall, rows, cols, row, col,
-                       std::clamp(n.at(6), 0, 255), std::clamp(n.at(7), 0, 255),
-                       std::clamp(n.at(8), 0, 255), std::clamp(n.at(9), 0, 255)};
+    cell = SimWallCell { true, wall, rows, cols, row, col, std::clamp(n.at(6), 0, 255),
+        std::clamp(n.at(7), 0, 255), std::clamp(n.at(8), 0, 255), std::clamp(n.at(9), 0, 255) };
     return true;
 }
 
-QStringList SimDevice::handleWall(bool set, int o, const QString &key, const QStringList &args,
-                                  const QString &command)
+QStringList SimDevice::handleWall(
+    bool set, int o, const QString &key, const QStringList &args, const QString &command)
 {
     SimState &s = m_state;
     if (o > s.outputs)
-        return {errorReply(command)};
+        return { errorReply(command) };
     if (!set) {
         if (!args.isEmpty())
-            return {errorReply(command)};
+            return { errorReply(command) };
         if (key == QLatin1String("TVWALL"))
-            return {tvWallReply(o)};
+            return { tvWallReply(o) };
         const SimWallCell &c = s.wall.at(o);
-        return {outTag(o, false) + QStringLiteral(" BEZEL %1 %2 %3 %4").arg(c.left).arg(c.right).arg(c.top).arg(c.bottom)};
+        return { outTag(o, false)
+            + QStringLiteral(" BEZEL %1 %2 %3 %4").arg(c.left).arg(c.right).arg(c.top).arg(c.bottom) };
     }
     QList<int> numbers;
     for (const QString &a : args) {
         const int v = parseNumber(a);
         if (v < 0)
-            return {errorReply(command)};
+            return { errorReply(command) };
         numbers << v;
     }
     if (key == QLatin1String("BEZEL")) {
         SimWallCell &c = s.wall[o];
         if (numbers.size() != 4 || !c.placed)
-            return {errorReply(command)};
+            return { errorReply(command) };
         c.left = std::min(numbers.at(0), 255);
         c.right = std::min(numbers.at(1), 255);
         c.top = std::min(numbers.at(2), 255);
         c.bottom = std::min(numbers.at(3), 255);
-        return {outTag(o, false) + QStringLiteral(" BEZEL %1 %2 %3 %4").arg(c.left).arg(c.right).arg(c.top).arg(c.bottom)};
+        return { outTag(o, false)
+            + QStringLiteral(" BEZEL %1 %2 %3 %4").arg(c.left).arg(c.right).arg(c.top).arg(c.bottom) };
     }
     if (numbers.size() < 10 || numbers.size() > 11)
-        return {errorReply(command)};
+        return { errorReply(command) };
     // An invalid placement leaves the output as it was; the reply shows what holds.
     if (numbers.at(0) == 0)
         removeFromWall(o);
@@ -912,43 +924,43 @@ QStringList SimDevice::handleWall(bool set, int o, const QString &key, const QSt
         placeInWall(o, numbers);
     if (numbers.size() == 11 && numbers.at(10) >= 1 && numbers.at(10) <= s.inputs)
         s.route[o] = numbers.at(10);
-    return {tvWallReply(o)};
+    return { tvWallReply(o) };
 }
 
 QStringList SimDevice::handlePeriph(bool set, const QStringList &words, const QString &command)
 {
     if (words.size() < 3)
-        return {errorReply(command)};
+        return { errorReply(command) };
     const QString key = words.at(2).toUpper();
     if (key.startsWith(QLatin1String("RELAY"))) {
         const int n = parseNumber(QStringView(key).mid(5));
         if (n < 1 || n > relayCount())
-            return {errorReply(command)};
+            return { errorReply(command) };
         if (set) {
             const QString v = words.value(3).toUpper();
             if (words.size() != 4)
-                return {errorReply(command)};
+                return { errorReply(command) };
             if (v == QLatin1String("1") || v == QLatin1String("ON"))
                 m_state.relay[n] = true;
             else if (v == QLatin1String("0") || v == QLatin1String("OFF"))
                 m_state.relay[n] = false;
             else
-                return {errorReply(command)};
+                return { errorReply(command) };
         } else if (words.size() != 3) {
-            return {errorReply(command)};
+            return { errorReply(command) };
         }
-        return {QStringLiteral("PERIPH RELAY%1 ").arg(n) + onOff(m_state.relay.at(n))};
+        return { QStringLiteral("PERIPH RELAY%1 ").arg(n) + onOff(m_state.relay.at(n)) };
     }
     if (key == QLatin1String("RS232") && set && words.size() >= 5) {
         const int speed = parseNumber(words.at(4));
         if (speed <= 0)
-            return {errorReply(command)};
+            return { errorReply(command) };
         // The data is everything after the speed, escapes still as written.
         const QString data = restAfterWords(command, 5);
         m_state.serialLog << QStringLiteral("%1 %2").arg(speed).arg(data);
-        return {QStringLiteral("PERIPH RS232 %1 %2").arg(words.at(3)).arg(speed)};
+        return { QStringLiteral("PERIPH RS232 %1 %2").arg(words.at(3)).arg(speed) };
     }
-    return {errorReply(command)};
+    return { errorReply(command) };
 }
 
 // ---- front panel ----
@@ -969,7 +981,7 @@ QStringList SimDevice::panelSignal(int input, int wireValue)
     if (input < 1 || input > m_state.inputs || wireValue < 0 || wireValue > 2)
         return {};
     m_state.inState[input] = wireValue;
-    return {inStateReply()};
+    return { inStateReply() };
 }
 
 QStringList SimDevice::panelDisplay(int output, bool connected)
@@ -977,7 +989,7 @@ QStringList SimDevice::panelDisplay(int output, bool connected)
     if (output < 1 || output > m_state.outputs)
         return {};
     m_state.outState[output] = connected ? 1 : 0;
-    return {outStateReply()};
+    return { outStateReply() };
 }
 
 QStringList SimDevice::panelRecall(int scene)
@@ -985,7 +997,7 @@ QStringList SimDevice::panelRecall(int scene)
     if (scene < 1 || scene > m_model.presets)
         return {};
     restoreScene(m_state.scenes.at(scene));
-    return {routeMatrixReply()};
+    return { routeMatrixReply() };
 }
 
 QStringList SimDevice::panelSave(int scene)
@@ -993,7 +1005,7 @@ QStringList SimDevice::panelSave(int scene)
     if (scene < 1 || scene > m_model.presets)
         return {};
     m_state.scenes[scene] = captureScene();
-    return {QStringLiteral("SYS SAVE-SCENE %1").arg(scene)};
+    return { QStringLiteral("SYS SAVE-SCENE %1").arg(scene) };
 }
 
 QStringList SimDevice::panelRelay(int relay, bool closed)
@@ -1001,7 +1013,7 @@ QStringList SimDevice::panelRelay(int relay, bool closed)
     if (relay < 1 || relay > relayCount())
         return {};
     m_state.relay[relay] = closed;
-    return {QStringLiteral("PERIPH RELAY%1 ").arg(relay) + onOff(closed)};
+    return { QStringLiteral("PERIPH RELAY%1 ").arg(relay) + onOff(closed) };
 }
 
 QByteArray SimDevice::displayEdid(int output) const
@@ -1009,4 +1021,4 @@ QByteArray SimDevice::displayEdid(int output) const
     return SimEdid::displayEdid(QStringLiteral("SIM DISPLAY%1").arg(output), output);
 }
 
-}  // namespace qk
+} // namespace qk

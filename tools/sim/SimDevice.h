@@ -21,7 +21,7 @@ struct SimDeviceOptions
     QString serial = QStringLiteral("SIM0000001");
     int versionMajor = 2;
     int versionMinor = 14;
-    QString deviceName;  // empty: the model name
+    QString deviceName; // empty: the model name
 };
 
 class SimDevice
@@ -66,10 +66,10 @@ private:
     QStringList handleSys(bool set, const QStringList &words, const QString &command);
     QStringList handleIn(bool set, int input, bool all, const QStringList &words, const QString &command);
     QStringList handleOut(bool set, int output, bool all, const QStringList &words, const QString &command);
-    QStringList handleMv(bool set, int output, const QString &keyword, const QStringList &args,
-                         const QString &command);
-    QStringList handleWall(bool set, int output, const QString &keyword, const QStringList &args,
-                           const QString &command);
+    QStringList handleMv(
+        bool set, int output, const QString &keyword, const QStringList &args, const QString &command);
+    QStringList handleWall(
+        bool set, int output, const QString &keyword, const QStringList &args, const QString &command);
     QStringList handlePeriph(bool set, const QStringList &words, const QString &command);
 
     QStringList setRoute(int input, const QList<int> &outputs, bool all);
@@ -95,4 +95,4 @@ private:
     SimState m_state;
 };
 
-}  // namespace qk
+} // namespace qk

@@ -17,4 +17,4 @@ public:
     static void fixChecksum(QByteArray &edid, int blockStart);
 };
 
-}  // namespace qk
+} // namespace qk

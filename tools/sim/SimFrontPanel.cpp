@@ -24,34 +24,35 @@ int onOff(const QString &word)
     return -1;
 }
 
-}  // namespace
+} // namespace
 
 SimFrontPanel::SimFrontPanel(SimDevice &device)
     : m_device(device)
-{
-}
+{ }
 
 QString SimFrontPanel::helpText()
 {
-    return QStringLiteral(
-        "Front panel commands:\n"
-        "  route I O[,O...]     route input I to the outputs\n"
-        "  signal I on|off|2    signal present (1 or 2) or lost on input I\n"
-        "  display O on|off     display connected or disconnected on output O\n"
-        "  recall N             recall preset N\n"
-        "  save N               store the current state as preset N\n"
-        "  relay N on|off       close or open relay N\n"
-        "  state                show routing and signal states\n"
-        "  help                 this text\n"
-        "  quit                 stop the simulator\n");
+    return QStringLiteral("Front panel commands:\n"
+                          "  route I O[,O...]     route input I to the outputs\n"
+                          "  signal I on|off|2    signal present (1 or 2) or lost on input I\n"
+                          "  display O on|off     display connected or disconnected on output O\n"
+                          "  recall N             recall preset N\n"
+                          "  save N               store the current state as preset N\n"
+                          "  relay N on|off       close or open relay N\n"
+                          "  state                show routing and signal states\n"
+                          "  help                 this text\n"
+                          "  quit                 stop the simulator\n");
 }
 
 QString SimFrontPanel::stateText() const
 {
     const SimState &s = m_device.state();
     QString text = QStringLiteral("%1 (%2), %3 inputs, %4 outputs\n")
-                       .arg(m_device.model().model, s.factoryName).arg(s.inputs).arg(s.outputs);
-    text += m_device.routeMatrixReply() + u'\n' + m_device.inStateReply() + u'\n' + m_device.outStateReply() + u'\n';
+                       .arg(m_device.model().model, s.factoryName)
+                       .arg(s.inputs)
+                       .arg(s.outputs);
+    text += m_device.routeMatrixReply() + u'\n' + m_device.inStateReply() + u'\n' + m_device.outStateReply()
+        + u'\n';
     return text;
 }
 
@@ -95,4 +96,4 @@ SimFrontPanel::Result SimFrontPanel::execute(const QString &line)
     return result;
 }
 
-}  // namespace qk
+} // namespace qk

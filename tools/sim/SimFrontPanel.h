@@ -16,8 +16,8 @@ class SimFrontPanel
 public:
     struct Result
     {
-        QStringList unsolicited;  // replies to send to every client
-        QString message;          // answer to the operator
+        QStringList unsolicited; // replies to send to every client
+        QString message; // answer to the operator
         bool quit = false;
     };
 
@@ -32,4 +32,4 @@ private:
     SimDevice &m_device;
 };
 
-}  // namespace qk
+} // namespace qk

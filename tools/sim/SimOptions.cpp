@@ -6,47 +6,50 @@ namespace qk {
 
 namespace {
 
-struct OptionSpec
+struct OptionInfo
 {
     const char *name;
-    const char *valueName;  // nullptr: a switch
+    const char *valueName; // nullptr: a switch
     const char *description;
 };
 
-const OptionSpec kOptions[] = {
-    {"help", nullptr, "Show this help and exit."},
-    {"catalogue", "FILE", "Model catalogue (default: Quillon_Kestrelix_Devices.ini beside the program)."},
-    {"model", "NAME", "Model to simulate, as named in the catalogue (default: the first model)."},
-    {"list-models", nullptr, "List the models of the catalogue and exit."},
-    {"tcp", "ADDR:PORT", "Serve the text protocol on TCP (default 127.0.0.1:2323; port 0 picks a free port)."},
-    {"no-tcp", nullptr, "Do not serve TCP."},
-    {"udp", "ADDR:PORT", "Also serve the text protocol on UDP; replies go to the sender of the last command."},
-    {"pty", nullptr, "Also serve it on a pseudo-terminal; its device path is printed."},
-    {"pty-link", "PATH", "Symbolic link to the pseudo-terminal's device end (implies --pty)."},
-    {"config-udp", "ADDR:PORT", "UDP configuration port of the network module (default 127.0.0.1:1901)."},
-    {"no-config-udp", nullptr, "Do not answer on the configuration port."},
-    {"control", "ADDR:PORT", "Accept front-panel commands on this TCP address (loopback addresses only)."},
-    {"no-stdin", nullptr, "Do not read front-panel commands from standard input."},
-    {"mac", "XX:XX:XX:XX:XX:XX", "MAC address of the network module (default 02:51:4B:00:00:01)."},
-    {"module-ip", "ADDR", "IPv4 address the module reports (default: the TCP address)."},
-    {"module-user", "TEXT", "User name of the network module, 5 ASCII characters (default admin)."},
-    {"module-password", "TEXT", "Password of the network module, 5 ASCII characters (default admin)."},
-    {"restart-ms", "MS", "How long the module stays silent after a restart request (default 1000)."},
-    {"serial", "TEXT", "Serial number (default SIM0000001)."},
-    {"firmware", "MAJOR.MINOR", "Firmware version (default 2.14)."},
-    {"device-name", "TEXT", "Initial internal device name (default: the model name)."},
-    {"factory-name", "TEXT", "Answer with this factory name instead of the model's (a wrong-device fault)."},
-    {"seed", "N", "Seed of every random fault (default 1)."},
-    {"latency", "MS", "Delay every reply by MS milliseconds."},
-    {"jitter", "MS", "Add a random 0..MS milliseconds to every reply's delay."},
-    {"drop", "RATE", "Share 0..1 of replies that are never sent."},
-    {"garbage", "RATE", "Share 0..1 of replies preceded by a line of noise."},
-    {"binary", "RATE", "Share 0..1 of replies preceded by a {{...}} binary block."},
-    {"split", "RATE", "Share 0..1 of replies written in two or three pieces."},
-    {"echo", nullptr, "Echo every command before its replies."},
-    {"close-after", "N", "Close each TCP connection after N commands."},
-    {"baud", "SPEED", "Throttle every link to the byte rate of a serial line at SPEED bit/s (8N1)."},
-    {"verbose", nullptr, "Print every command and its replies."},
+const OptionInfo kOptions[] = {
+    { "help", nullptr, "Show this help and exit." },
+    { "catalogue", "FILE", "Model catalogue (default: Quillon_Kestrelix_Devices.ini beside the program)." },
+    { "model", "NAME", "Model to simulate, as named in the catalogue (default: the first model)." },
+    { "list-models", nullptr, "List the models of the catalogue and exit." },
+    { "tcp", "ADDR:PORT",
+        "Serve the text protocol on TCP (default 127.0.0.1:2323; port 0 picks a free port)." },
+    { "no-tcp", nullptr, "Do not serve TCP." },
+    { "udp", "ADDR:PORT",
+        "Also serve the text protocol on UDP; replies go to the sender of the last command." },
+    { "pty", nullptr, "Also serve it on a pseudo-terminal; its device path is printed." },
+    { "pty-link", "PATH", "Symbolic link to the pseudo-terminal's device end (implies --pty)." },
+    { "config-udp", "ADDR:PORT", "UDP configuration port of the network module (default 127.0.0.1:1901)." },
+    { "no-config-udp", nullptr, "Do not answer on the configuration port." },
+    { "control", "ADDR:PORT", "Accept front-panel commands on this TCP address (loopback addresses only)." },
+    { "no-stdin", nullptr, "Do not read front-panel commands from standard input." },
+    { "mac", "XX:XX:XX:XX:XX:XX", "MAC address of the network module (default 02:51:4B:00:00:01)." },
+    { "module-ip", "ADDR", "IPv4 address the module reports (default: the TCP address)." },
+    { "module-user", "TEXT", "User name of the network module, 5 ASCII characters (default admin)." },
+    { "module-password", "TEXT", "Password of the network module, 5 ASCII characters (default admin)." },
+    { "restart-ms", "MS", "How long the module stays silent after a restart request (default 1000)." },
+    { "serial", "TEXT", "Serial number (default SIM0000001)." },
+    { "firmware", "MAJOR.MINOR", "Firmware version (default 2.14)." },
+    { "device-name", "TEXT", "Initial internal device name (default: the model name)." },
+    { "factory-name", "TEXT",
+        "Answer with this factory name instead of the model's (a wrong-device fault)." },
+    { "seed", "N", "Seed of every random fault (default 1)." },
+    { "latency", "MS", "Delay every reply by MS milliseconds." },
+    { "jitter", "MS", "Add a random 0..MS milliseconds to every reply's delay." },
+    { "drop", "RATE", "Share 0..1 of replies that are never sent." },
+    { "garbage", "RATE", "Share 0..1 of replies preceded by a line of noise." },
+    { "binary", "RATE", "Share 0..1 of replies preceded by a {{...}} binary block." },
+    { "split", "RATE", "Share 0..1 of replies written in two or three pieces." },
+    { "echo", nullptr, "Echo every command before its replies." },
+    { "close-after", "N", "Close each TCP connection after N commands." },
+    { "baud", "SPEED", "Throttle every link to the byte rate of a serial line at SPEED bit/s (8N1)." },
+    { "verbose", nullptr, "Print every command and its replies." },
 };
 
 bool toInt(const QString &text, int low, int high, int *value)
@@ -69,7 +72,7 @@ bool toRate(const QString &text, double *value)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool ParseEndpoint(const QString &text, SimEndpoint *endpoint)
 {
@@ -93,13 +96,13 @@ bool ParseEndpoint(const QString &text, SimEndpoint *endpoint)
 
 QString SimHelpText()
 {
-    QString text = QStringLiteral(
-        "Usage: quillon-sim [options]\n"
-        "A simulated switcher of any model of the catalogue. It answers the GET/SET text\n"
-        "protocol on TCP, UDP and a pseudo-terminal, and the network module's UDP\n"
-        "configuration protocol. It binds only to the addresses it is given; every\n"
-        "default is a loopback address.\n\nOptions:\n");
-    for (const OptionSpec &o : kOptions) {
+    QString text
+        = QStringLiteral("Usage: quillon-sim [options]\n"
+                         "A simulated switcher of any model of the catalogue. It answers the GET/SET text\n"
+                         "protocol on TCP, UDP and a pseudo-terminal, and the network module's UDP\n"
+                         "configuration protocol. It binds only to the addresses it is given; every\n"
+                         "default is a loopback address.\n\nOptions:\n");
+    for (const OptionInfo &o : kOptions) {
         QString left = QStringLiteral("  --") + QLatin1String(o.name);
         if (o.valueName)
             left += u' ' + QLatin1String(o.valueName);
@@ -107,9 +110,8 @@ QString SimHelpText()
     }
     text += u'\n';
     text += QStringLiteral("Front-panel commands are read from standard input and the control socket:\n");
-    text += QStringLiteral(
-        "route I O[,O...] | signal I on|off|2 | display O on|off | recall N | save N |\n"
-        "relay N on|off | state | help | quit\n");
+    text += QStringLiteral("route I O[,O...] | signal I on|off|2 | display O on|off | recall N | save N |\n"
+                           "relay N on|off | state | help | quit\n");
     return text;
 }
 
@@ -118,7 +120,7 @@ bool ParseSimOptions(const QStringList &arguments, SimOptions *options, QString 
     *help = false;
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    for (const OptionSpec &o : kOptions) {
+    for (const OptionInfo &o : kOptions) {
         QCommandLineOption option(QString::fromLatin1(o.name), QString::fromLatin1(o.description));
         if (o.valueName)
             option.setValueName(QString::fromLatin1(o.valueName));
@@ -178,7 +180,7 @@ bool ParseSimOptions(const QStringList &arguments, SimOptions *options, QString 
             return bad("module-ip", value("module-ip"), "an IPv4 address");
         o.moduleIp = a.toString();
     }
-    for (const char *name : {"module-user", "module-password"}) {
+    for (const char *name : { "module-user", "module-password" }) {
         if (!isSet(name))
             continue;
         const QString v = value(name);
@@ -240,4 +242,4 @@ bool ParseSimOptions(const QStringList &arguments, SimOptions *options, QString 
     return true;
 }
 
-}  // namespace qk
+} // namespace qk

@@ -21,20 +21,20 @@ struct SimEndpoint
 
 struct SimOptions
 {
-    QString cataloguePath;  // empty: the shipped catalogue beside the program
-    QString modelName;      // empty: the first model of the catalogue
+    QString cataloguePath; // empty: the shipped catalogue beside the program
+    QString modelName; // empty: the first model of the catalogue
     bool listModels = false;
 
-    SimEndpoint tcp{true, QHostAddress(QHostAddress::LocalHost), 2323};
+    SimEndpoint tcp { true, QHostAddress(QHostAddress::LocalHost), 2323 };
     SimEndpoint udp;
     bool pty = false;
     QString ptyLink;
-    SimEndpoint configUdp{true, QHostAddress(QHostAddress::LocalHost), 1901};
+    SimEndpoint configUdp { true, QHostAddress(QHostAddress::LocalHost), 1901 };
     SimEndpoint control;
     bool readStdin = true;
     bool verbose = false;
 
-    QString moduleIp;  // empty: the TCP address (or 127.0.0.1)
+    QString moduleIp; // empty: the TCP address (or 127.0.0.1)
     int restartMs = 1000;
     SimModuleOptions module;
     SimDeviceOptions device;
@@ -48,4 +48,4 @@ QString SimHelpText();
 // "ADDR:PORT" with a numeric IPv4 address (or [IPv6]); port 0 picks a free one.
 bool ParseEndpoint(const QString &text, SimEndpoint *endpoint);
 
-}  // namespace qk
+} // namespace qk

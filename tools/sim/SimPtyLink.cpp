@@ -17,9 +17,9 @@ SimPtyLink::SimPtyLink(SimDevice &device, const SimFaultOptions &faults, QObject
     : QObject(parent)
 {
     SimFaultOptions ptyFaults = faults;
-    ptyFaults.closeAfter = 0;  // a serial line cannot be closed by the device
-    m_connection = std::make_unique<SimConnection>(device, ptyFaults, faults.seed,
-                                                   [this](const QByteArray &bytes) { write(bytes); });
+    ptyFaults.closeAfter = 0; // a serial line cannot be closed by the device
+    m_connection = std::make_unique<SimConnection>(
+        device, ptyFaults, faults.seed, [this](const QByteArray &bytes) { write(bytes); });
 }
 
 SimPtyLink::~SimPtyLink()
@@ -53,7 +53,7 @@ bool SimPtyLink::open(const QString &linkPath, QString *error)
     m_slave = ::open(name, O_RDWR | O_NOCTTY);
     if (m_slave < 0)
         return fail(QStringLiteral("cannot open %1").arg(m_devicePath));
-    termios tio{};
+    termios tio {};
     if (::tcgetattr(m_slave, &tio) == 0) {
         ::cfmakeraw(&tio);
         ::cfsetispeed(&tio, B9600);
@@ -68,7 +68,8 @@ bool SimPtyLink::open(const QString &linkPath, QString *error)
             QFile::remove(linkPath);
         } else if (existing.exists()) {
             if (error)
-                *error = QStringLiteral("%1 exists and is not a symbolic link; not replacing it").arg(linkPath);
+                *error
+                    = QStringLiteral("%1 exists and is not a symbolic link; not replacing it").arg(linkPath);
             return false;
         }
         if (!QFile::link(m_devicePath, linkPath)) {
@@ -108,9 +109,9 @@ void SimPtyLink::write(const QByteArray &bytes)
     while (at < bytes.size()) {
         const ssize_t n = ::write(m_master, bytes.constData() + at, size_t(bytes.size() - at));
         if (n <= 0)
-            return;  // nobody reads and the line is full: the bytes are lost, as on a real line
+            return; // nobody reads and the line is full: the bytes are lost, as on a real line
         at += n;
     }
 }
 
-}  // namespace qk
+} // namespace qk

@@ -39,4 +39,4 @@ private:
     std::unique_ptr<SimConnection> m_connection;
 };
 
-}  // namespace qk
+} // namespace qk

@@ -33,8 +33,8 @@ struct SimMvWindow
 {
     bool show = false;
     int layer = 1;
-    int view[4] = {0, 0, 960, 540};
-    int crop[4] = {0, 0, 100, 100};
+    int view[4] = { 0, 0, 960, 540 };
+    int crop[4] = { 0, 0, 100, 100 };
 
     friend bool operator==(const SimMvWindow &, const SimMvWindow &) = default;
 };
@@ -44,7 +44,7 @@ struct SimMultiviewer
 {
     bool enabled = false;
     QString audioSource;
-    SimMvWindow windows[5];  // 1..4
+    SimMvWindow windows[5]; // 1..4
 
     friend bool operator==(const SimMultiviewer &, const SimMultiviewer &) = default;
 };
@@ -93,7 +93,7 @@ struct SimState
     bool ir = true;
     bool autoReport = true;
     bool bind = false;
-    QList<int> bindPorts;  // odd input of each bound pair, ascending
+    QList<int> bindPorts; // odd input of each bound pair, ascending
     bool backup = false;
     int backupPort = 0;
     SimNetwork network;
@@ -102,36 +102,36 @@ struct SimState
     QList<int> route;
 
     // Inputs 1..inputs.
-    QList<int> inState;  // wire value: 0 no signal, 1 or 2 signal
-    QStringList inSignal;  // resolution when a signal is present, e.g. 1920x1080p60
+    QList<int> inState; // wire value: 0 no signal, 1 or 2 signal
+    QStringList inSignal; // resolution when a signal is present, e.g. 1920x1080p60
     QStringList inType;
     QStringList inAudio;
     QStringList inEdidIndex;
-    QList<QByteArray> inUserEdid;  // 256 bytes each
+    QList<QByteArray> inUserEdid; // 256 bytes each
 
     // Outputs 1..videoSlots.
-    QList<int> outState;  // 1 = display connected
+    QList<int> outState; // 1 = display connected
     QStringList outSignal;
     QList<int> userResoH;
     QList<int> userResoV;
     QStringList outMirror;
     QStringList outType;
-    QStringList outVka;  // per output; element 0 holds the value for all outputs
+    QStringList outVka; // per output; element 0 holds the value for all outputs
     QStringList outTsp;
     QList<bool> freeze;
     QList<bool> blackMute;
     QList<bool> audioMute;
     QList<SimWallCell> wall;
-    QList<SimMultiviewer> mv;  // indexed by the group's first output
+    QList<SimMultiviewer> mv; // indexed by the group's first output
     bool mvInput = false;
-    int wallInterface[3] = {0, 1, 1};
+    int wallInterface[3] = { 0, 1, 1 };
 
     // Peripherals.
-    QList<bool> relay;  // 1..relay count
-    QStringList serialLog;  // pass-through texts, decoded, as sent by the device
+    QList<bool> relay; // 1..relay count
+    QStringList serialLog; // pass-through texts, decoded, as sent by the device
 
     // Presets 1..presets.
     QList<SimScene> scenes;
 };
 
-}  // namespace qk
+} // namespace qk

@@ -20,7 +20,9 @@ bool SimTcpServer::listen(const QHostAddress &address, quint16 port, QString *er
         return true;
     if (error) {
         *error = QStringLiteral("cannot listen on TCP %1:%2: %3")
-                     .arg(address.toString()).arg(port).arg(m_server.errorString());
+                     .arg(address.toString())
+                     .arg(port)
+                     .arg(m_server.errorString());
     }
     return false;
 }
@@ -48,7 +50,7 @@ void SimTcpServer::accept()
             m_device, m_faults, seed, [socket](const QByteArray &bytes) { socket->write(bytes); },
             [socket] { socket->disconnectFromHost(); }, this);
         connect(socket, &QTcpSocket::readyRead, connection,
-                [socket, connection] { connection->receive(socket->readAll()); });
+            [socket, connection] { connection->receive(socket->readAll()); });
         connect(socket, &QTcpSocket::disconnected, this, [socket, connection] {
             connection->deleteLater();
             socket->deleteLater();
@@ -57,4 +59,4 @@ void SimTcpServer::accept()
     }
 }
 
-}  // namespace qk
+} // namespace qk

@@ -36,4 +36,4 @@ private:
     quint32 m_accepted = 0;
 };
 
-}  // namespace qk
+} // namespace qk

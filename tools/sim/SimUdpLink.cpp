@@ -10,11 +10,12 @@ SimUdpLink::SimUdpLink(SimDevice &device, const SimFaultOptions &faults, QObject
     : QObject(parent)
 {
     SimFaultOptions udpFaults = faults;
-    udpFaults.closeAfter = 0;  // nothing to close on a datagram link
-    m_connection = std::make_unique<SimConnection>(device, udpFaults, faults.seed, [this](const QByteArray &bytes) {
-        if (m_peerPort != 0)
-            m_socket.writeDatagram(bytes, m_peer, m_peerPort);
-    });
+    udpFaults.closeAfter = 0; // nothing to close on a datagram link
+    m_connection
+        = std::make_unique<SimConnection>(device, udpFaults, faults.seed, [this](const QByteArray &bytes) {
+              if (m_peerPort != 0)
+                  m_socket.writeDatagram(bytes, m_peer, m_peerPort);
+          });
     connect(&m_socket, &QUdpSocket::readyRead, this, &SimUdpLink::readPending);
 }
 
@@ -25,7 +26,10 @@ bool SimUdpLink::bind(const QHostAddress &address, quint16 port, QString *error)
     if (m_socket.bind(address, port))
         return true;
     if (error) {
-        *error = QStringLiteral("cannot bind UDP %1:%2: %3").arg(address.toString()).arg(port).arg(m_socket.errorString());
+        *error = QStringLiteral("cannot bind UDP %1:%2: %3")
+                     .arg(address.toString())
+                     .arg(port)
+                     .arg(m_socket.errorString());
     }
     return false;
 }
@@ -47,4 +51,4 @@ void SimUdpLink::readPending()
     }
 }
 
-}  // namespace qk
+} // namespace qk

@@ -36,4 +36,4 @@ private:
     quint16 m_peerPort = 0;
 };
 
-}  // namespace qk
+} // namespace qk

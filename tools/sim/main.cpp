@@ -21,7 +21,7 @@ void printLine(FILE *stream, const QString &text)
     std::fflush(stream);
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -32,14 +32,16 @@ int main(int argc, char **argv)
     QString error;
     bool help = false;
     if (!ParseSimOptions(QCoreApplication::arguments(), &options, &error, &help)) {
-        printLine(stderr, QStringLiteral("quillon-sim: ") + error + QStringLiteral("\nTry quillon-sim --help."));
+        printLine(
+            stderr, QStringLiteral("quillon-sim: ") + error + QStringLiteral("\nTry quillon-sim --help."));
         return 2;
     }
     if (help) {
         std::fputs(SimHelpText().toLocal8Bit().constData(), stdout);
         return 0;
     }
-    const QString catalogue = options.cataloguePath.isEmpty() ? DefaultCataloguePath() : options.cataloguePath;
+    const QString catalogue
+        = options.cataloguePath.isEmpty() ? DefaultCataloguePath() : options.cataloguePath;
     if (options.listModels) {
         const QStringList names = SimModelNames(catalogue, &error);
         if (!error.isEmpty()) {
@@ -63,18 +65,29 @@ int main(int argc, char **argv)
         return 1;
     }
     const SimState &s = sim.device().state();
-    printLine(stdout, QStringLiteral("quillon-sim: %1 (factory name %2), %3 inputs, %4 outputs, %5 audio outputs")
-                          .arg(model.model, s.factoryName).arg(s.inputs).arg(s.outputs).arg(s.audioOutputs));
+    printLine(stdout,
+        QStringLiteral("quillon-sim: %1 (factory name %2), %3 inputs, %4 outputs, %5 audio outputs")
+            .arg(model.model, s.factoryName)
+            .arg(s.inputs)
+            .arg(s.outputs)
+            .arg(s.audioOutputs));
     if (options.tcp.enabled)
         printLine(stdout, QStringLiteral("tcp %1:%2").arg(options.tcp.address.toString()).arg(sim.tcpPort()));
     if (options.udp.enabled)
         printLine(stdout, QStringLiteral("udp %1:%2").arg(options.udp.address.toString()).arg(sim.udpPort()));
     if (options.pty)
-        printLine(stdout, QStringLiteral("pty %1").arg(sim.ptyPath()) + (options.ptyLink.isEmpty() ? QString() : QStringLiteral(" (link %1)").arg(options.ptyLink)));
+        printLine(stdout,
+            QStringLiteral("pty %1").arg(sim.ptyPath())
+                + (options.ptyLink.isEmpty() ? QString()
+                                             : QStringLiteral(" (link %1)").arg(options.ptyLink)));
     if (options.configUdp.enabled)
-        printLine(stdout, QStringLiteral("config-udp %1:%2").arg(options.configUdp.address.toString()).arg(sim.configPort()));
+        printLine(stdout,
+            QStringLiteral("config-udp %1:%2")
+                .arg(options.configUdp.address.toString())
+                .arg(sim.configPort()));
     if (options.control.enabled)
-        printLine(stdout, QStringLiteral("control %1:%2").arg(options.control.address.toString()).arg(sim.controlPort()));
+        printLine(stdout,
+            QStringLiteral("control %1:%2").arg(options.control.address.toString()).arg(sim.controlPort()));
 
     QObject::connect(&sim, &SimApp::quitRequested, &app, &QCoreApplication::quit, Qt::QueuedConnection);
 
@@ -96,9 +109,10 @@ int main(int argc, char **argv)
             pending.remove(0, end + 1);
             const SimFrontPanel::Result result = sim.panel(line);
             if (!result.message.isEmpty())
-                std::fputs(result.message.endsWith(u'\n') ? result.message.toLocal8Bit().constData()
-                                                           : (result.message + u'\n').toLocal8Bit().constData(),
-                           stdout);
+                std::fputs(result.message.endsWith(u'\n')
+                        ? result.message.toLocal8Bit().constData()
+                        : (result.message + u'\n').toLocal8Bit().constData(),
+                    stdout);
             else if (!result.unsolicited.isEmpty())
                 printLine(stdout, QStringLiteral("sent: ") + result.unsolicited.join(QStringLiteral(" | ")));
             std::fflush(stdout);
