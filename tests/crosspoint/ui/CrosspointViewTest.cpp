@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 #include <QHelpEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QToolTip>
 
@@ -419,6 +421,24 @@ TEST_F(CrosspointViewTest, ArrowKeysOnTheReadAgainButtonDriveTheMatrix)
     EXPECT_TRUE(view.hasFocus());
     EXPECT_EQ(view.focusRow(), 1);
     EXPECT_EQ(state.RouteChanged, 0);
+}
+
+TEST_F(CrosspointViewTest, FocusCellIsScrolledIntoView)
+{
+    QScrollArea area;
+    area.resize(300, 200);
+    area.setWidget(&view);
+    area.show();
+    device(32, 32); // minimum cells: far larger than the scroll area
+    ASSERT_GT(view.width(), 1000);
+    key(Qt::Key_End);
+    for (int i = 0; i < 31; ++i)
+        key(Qt::Key_Down);
+    const QRect cell = view.cellRect(31, 31);
+    const QRect visible(QPoint(area.horizontalScrollBar()->value(), area.verticalScrollBar()->value()),
+        area.viewport()->size());
+    EXPECT_TRUE(visible.contains(cell)) << visible.x() << "," << visible.y();
+    area.takeWidget();
 }
 
 // ---- tooltips ----
