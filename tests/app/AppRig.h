@@ -50,12 +50,16 @@ public:
     // The settings file: extra lines (key=value), then the history, oldest first.
     void writeSettings(const QStringList &lines, const QStringList &historyMacs = {})
     {
+        writeSettingsFile(settingsPath, lines, historyMacs);
+    }
+    static bool writeSettingsFile(const QString &path, const QStringList &lines, const QStringList &historyMacs = {})
+    {
         QByteArray text = "\xEF\xBB\xBF;user data\r\n\r\n";
         for (const QString &line : lines)
             text += line.toUtf8() + "\r\n";
         for (const QString &mac : historyMacs)
             text += "LastDeviceMAC=" + mac.toUtf8() + "\r\n";
-        writeBytes(settingsPath, text);
+        return writeBytes(path, text);
     }
 
     // Builds the context and the window and runs the start-up (the window is not shown).
