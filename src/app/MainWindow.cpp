@@ -465,6 +465,9 @@ void MainWindow::openSite()
 void MainWindow::pollTick()
 {
     m_app.sequencer.MainPollTick();
+    // A routing change is drawn at once rather than at the crosspoint's next own tick.
+    if (m_crosspoint && (m_app.state.ChangeCount & DeviceState::kFullRepaint) != 0)
+        m_crosspoint->tick();
     if (m_bar->linkArea()->isHidden())
         m_bar->linkArea()->show();
 }
