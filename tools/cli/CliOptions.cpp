@@ -81,6 +81,14 @@ QString optionsHelp(const QList<OptionSpec> &options)
     return text;
 }
 
+// An option that is followed by a value, of any command.
+bool takesValue(const QString &name)
+{
+    static const QStringList names { u"settings"_s, u"log"_s, u"timeout"_s, u"device"_s, u"model"_s,
+        u"connect"_s, u"wait"_s };
+    return names.contains(name);
+}
+
 bool toInt(const QString &text, int low, int high, int &value)
 {
     bool ok = false;
@@ -123,11 +131,19 @@ QString CliHelpText(const QString &command)
 bool ParseCliOptions(const QStringList &arguments, CliOptions &options, QString &error)
 {
     options = CliOptions {};
-    if (arguments.size() < 2) {
+    // The command is the first word that is neither an option nor an option's value, so the
+    // common options may come before it too.
+    qsizetype at = 1;
+    while (at < arguments.size() && arguments.at(at).startsWith(u'-') && arguments.at(at) != u"--help"_s
+        && arguments.at(at) != u"-h"_s) {
+        const QString name = arguments.at(at).mid(arguments.at(at).startsWith(u"--"_s) ? 2 : 1);
+        at += takesValue(name) && !name.contains(u'=') ? 2 : 1;
+    }
+    if (at >= arguments.size()) {
         error = u"no command given"_s;
         return false;
     }
-    const QString first = arguments.at(1);
+    const QString first = arguments.at(at);
     if (first == u"--help"_s || first == u"-h"_s || first == u"help"_s) {
         options.help = true;
         return true;
@@ -146,8 +162,8 @@ bool ParseCliOptions(const QStringList &arguments, CliOptions &options, QString 
             option.setValueName(QString::fromUtf16(o.valueName));
         parser.addOption(option);
     }
-    QStringList rest = arguments.mid(2);
-    rest.prepend(arguments.at(0));
+    QStringList rest = arguments;
+    rest.removeAt(at);
     if (!parser.parse(rest)) {
         error = parser.errorText();
         return false;
