@@ -1,0 +1,560 @@
+// quillon-cli against quillon-sim, both as processes, over TCP and a pseudo-terminal: what the
+// client reads must be what the simulator holds.
+
+#include "SimCatalogue.h"
+#include "SimDevice.h"
+#include "support/TestFiles.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace qk {
+namespace {
+
+QString binary(const QString &name)
+{
+    return QDir(QStringLiteral(KESTRELIX_RUNTIME_DIR)).filePath(name);
+}
+
+QString cataloguePath()
+{
+    return test::shippedDataPath(u"Quillon_Kestrelix_Devices.ini"_s);
+}
+
+// A simulator process on an ephemeral loopback port (and a pseudo-terminal when asked).
+class SimProcess
+{
+public:
+    ~SimProcess()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+    bool start(const QString &model, const QStringList &extra = {})
+    {
+        QStringList args { u"--model"_s, model, u"--tcp"_s, u"127.0.0.1:0"_s, u"--no-config-udp"_s };
+        args += extra;
+        const bool wantPty = extra.contains(u"--pty-link"_s);
+        m_process.start(binary(u"quillon-sim"_s), args);
+        if (!m_process.waitForStarted(10000))
+            return false;
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 10000 && (port == 0 || (wantPty && ptyPath.isEmpty()))) {
+            if (!m_process.canReadLine() && !m_process.waitForReadyRead(200))
+                continue;
+            while (m_process.canReadLine()) {
+                const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
+                static const QRegularExpression tcp(u"^tcp 127\\.0\\.0\\.1:(\\d+)$"_s);
+                if (const auto m = tcp.match(line); m.hasMatch())
+                    port = m.captured(1).toInt();
+                if (line.startsWith(u"pty "_s))
+                    ptyPath = line.section(u' ', 1, 1);
+            }
+        }
+        return port != 0 && (!wantPty || !ptyPath.isEmpty());
+    }
+
+    // A command typed on the simulator's front panel.
+    void frontPanel(const QString &line)
+    {
+        m_process.write((line + u'\n').toUtf8());
+        m_process.waitForBytesWritten(5000);
+    }
+
+    QString tcp() const { return u"tcp 127.0.0.1 %1"_s.arg(port); }
+
+    int port = 0;
+    QString ptyPath;
+
+private:
+    QProcess m_process;
+};
+
+struct CliResult
+{
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+// A folder with a settings file of its own, so that no test reads or writes the user's.
+struct ClientHome
+{
+    ClientHome()
+    {
+        settings = dir.filePath(u"Quillon_Kestrelix.ini"_s);
+        QFile file(settings);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("PollConnection=1\r\n");
+    }
+
+    void addLine(const QByteArray &line)
+    {
+        QFile file(settings);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write(line + "\r\n");
+    }
+
+    CliResult run(QStringList args, int timeoutMs = 120000) const
+    {
+        args << u"--settings"_s << settings;
+        QProcess cli;
+        cli.start(binary(u"quillon-cli"_s), args);
+        CliResult r;
+        if (!cli.waitForStarted(10000) || !cli.waitForFinished(timeoutMs)) {
+            cli.kill();
+            cli.waitForFinished(5000);
+            r.err = u"quillon-cli did not finish: "_s + args.join(u' ');
+            return r;
+        }
+        r.code = cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1;
+        r.out = QString::fromUtf8(cli.readAllStandardOutput());
+        r.err = QString::fromUtf8(cli.readAllStandardError());
+        return r;
+    }
+
+    QTemporaryDir dir;
+    QString settings;
+};
+
+DeviceModel loadModel(const QString &name)
+{
+    DeviceModel model;
+    QString error;
+    EXPECT_TRUE(LoadSimModel(cataloguePath(), name, &model, &error)) << error.toStdString();
+    return model;
+}
+
+int videoSlots(const DeviceModel &m)
+{
+    return m.outputs + (m.outputs == 9 ? 3 : 0);
+}
+
+// Commands that give the device a state worth reading back: routes, the L/R audio source, a
+// multiviewer with a hidden window, MVINPUT and a wall, as far as the model has them.
+QStringList setupCommands(const DeviceModel &m)
+{
+    const int I = m.inputs, O = m.outputs, V = videoSlots(m);
+    QStringList c { u"SET IN%1 VIDEO OUT1"_s.arg(std::min(2, I)), u"SET IN%1 VIDEO OUT%2"_s.arg(I).arg(O) };
+    if (m.audiooutputs > 0)
+        c << u"SET OUT LRAUDIO IN%1"_s.arg(I);
+    const bool multiviewer = V >= 8 || (V == 4 && I == O);
+    const bool wall = V >= 8 || !multiviewer;
+    if (multiviewer) {
+        const int g = 4 * ((V - 1) / 4) + 1;
+        c << u"SET OUT%1 MV-ENABLE ON"_s.arg(g) << u"SET OUT%1 MV-SHOWWIN2 OFF"_s.arg(g);
+        if (O == 16)
+            c << u"SET OUT MVINPUT ON"_s;
+    }
+    if (wall)
+        c << u"SET OUT1 TVWALL 1 1 1 2 1 1 3 4 5 6 1"_s << u"SET OUT2 TVWALL 1 1 1 2 1 2 3 4 5 6 1"_s;
+    return c;
+}
+
+// Requests of one full read of a device set up as above.
+int fullReadRequests(const DeviceModel &m, const SimState &s)
+{
+    int n = 5 + (m.audiooutputs > 0 ? 1 : 0) + m.outputs;
+    for (int g = 1; g + 3 <= videoSlots(m); g += 4)
+        n += 1 + (s.mv[g].enabled ? 4 : 0);
+    if (m.outputs == 16 && s.mv[13].enabled)
+        n += 1;
+    return n;
+}
+
+// The client's JSON against the simulator's own state.
+void expectSameState(const QJsonObject &j, const DeviceModel &m, const SimState &s)
+{
+    const int O = m.outputs, V = videoSlots(m);
+    EXPECT_EQ(j[u"model"_s].toString(), m.model);
+    EXPECT_EQ(j[u"factoryName"_s].toString(), s.factoryName);
+    EXPECT_EQ(j[u"deviceName"_s].toString(), s.deviceName);
+    EXPECT_EQ(j[u"inputs"_s].toInt(), m.inputs);
+    EXPECT_EQ(j[u"outputs"_s].toInt(), O);
+    EXPECT_EQ(j[u"audioOutputs"_s].toInt(), m.audiooutputs);
+
+    const QJsonArray route = j[u"route"_s].toArray();
+    ASSERT_EQ(route.size(), V + m.audiooutputs);
+    for (int o = 1; o <= V; ++o)
+        EXPECT_EQ(route[o - 1].toInt(), s.route[o]) << "route of output " << o;
+    // The L/R audio reply names the first audio output.
+    if (m.audiooutputs > 0) {
+        EXPECT_EQ(route[V].toInt(), s.route[V + 1]) << "route of the audio output";
+    }
+
+    // The application keeps wire value 1 as 2 and 2 as 1.
+    const QJsonArray inState = j[u"inState"_s].toArray();
+    ASSERT_EQ(inState.size(), m.inputs);
+    for (int i = 1; i <= m.inputs; ++i) {
+        const int wire = s.inState[i];
+        EXPECT_EQ(inState[i - 1].toInt(), wire == 1 ? 2 : wire == 2 ? 1 : 0) << "input " << i;
+    }
+    const QJsonArray outState = j[u"outState"_s].toArray();
+    for (int o = 1; o <= O; ++o)
+        EXPECT_EQ(outState[o - 1].toInt(), s.outState[o]) << "display of output " << o;
+
+    const QJsonArray places = j[u"wallPlace"_s].toArray();
+    ASSERT_EQ(places.size(), O);
+    for (int o = 1; o <= O; ++o) {
+        const SimWallCell &cell = s.wall[o];
+        const QString expected
+            = cell.placed ? u"%1,%2,%3"_s.arg(cell.wall).arg(cell.row).arg(cell.col) : QString();
+        EXPECT_EQ(places[o - 1].toString(), expected) << "wall place of output " << o;
+    }
+    for (const QJsonValue &w : j[u"walls"_s].toArray()) {
+        const QJsonObject wall = w.toObject();
+        const int first = wall[u"outputs"_s].toArray().first().toInt();
+        ASSERT_TRUE(first >= 1 && first <= O);
+        const SimWallCell &cell = s.wall[first];
+        EXPECT_TRUE(cell.placed);
+        EXPECT_EQ(wall[u"id"_s].toInt(), cell.wall);
+        EXPECT_EQ(wall[u"rows"_s].toInt(), cell.rows);
+        EXPECT_EQ(wall[u"cols"_s].toInt(), cell.cols);
+        EXPECT_EQ(wall[u"bezelLeft"_s].toInt(), cell.left);
+        EXPECT_EQ(wall[u"bezelBottom"_s].toInt(), cell.bottom);
+    }
+
+    const QJsonArray groups = j[u"multiviewers"_s].toArray();
+    EXPECT_EQ(groups.size(), V / 4);
+    for (const QJsonValue &g : groups) {
+        const QJsonObject mv = g.toObject();
+        const int first = mv[u"output"_s].toInt();
+        const SimMultiviewer &sim = s.mv[first];
+        EXPECT_EQ(mv[u"enabled"_s].toBool(), sim.enabled) << "multiviewer of output " << first;
+        if (!sim.enabled)
+            continue;
+        const QJsonArray windows = mv[u"windows"_s].toArray();
+        ASSERT_EQ(windows.size(), 4);
+        for (int w = 1; w <= 4; ++w)
+            EXPECT_EQ(windows[w - 1].toBool(), sim.windows[w].show)
+                << "window " << w << " of output " << first;
+    }
+    if (O == 16 && s.mv[13].enabled) {
+        EXPECT_EQ(j[u"mvInput"_s].toBool(), s.mvInput);
+    }
+}
+
+QJsonObject parseJson(const CliResult &r)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(r.out.toUtf8(), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << r.out.toStdString();
+    return doc.object();
+}
+
+// Sets the simulator up through the client's send command; the replica gets the same commands.
+void setUp(
+    const ClientHome &home, const QStringList &connect, const QStringList &commands, SimDevice &replica)
+{
+    const CliResult r
+        = home.run(QStringList { u"send"_s, commands.join(u'|'), u"--wait"_s, u"1500"_s } + connect);
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    for (const QString &command : commands)
+        replica.handleCommand(command);
+}
+
+std::string printModel(const ::testing::TestParamInfo<QString> &info)
+{
+    return info.param.toStdString().erase(0, 3);
+}
+
+const QStringList kModels = [] {
+    QString error;
+    return SimModelNames(cataloguePath(), &error);
+}();
+
+class EveryModel : public ::testing::TestWithParam<QString>
+{
+};
+
+TEST_P(EveryModel, StateOverTcpIsTheSimulatorsState)
+{
+    const DeviceModel model = loadModel(GetParam());
+    SimProcess sim;
+    ASSERT_TRUE(sim.start(model.model));
+    ClientHome home;
+    const QStringList connect { u"--model"_s, model.model, u"--connect"_s, sim.tcp() };
+    SimDevice replica(model);
+    setUp(home, connect, setupCommands(model), replica);
+
+    const CliResult r = home.run(QStringList { u"state"_s, u"--json"_s } + connect);
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    expectSameState(parseJson(r), model, replica.state());
+}
+
+TEST_P(EveryModel, StateOverAPseudoTerminalIsTheSimulatorsState)
+{
+    const DeviceModel model = loadModel(GetParam());
+    ClientHome home;
+    const QString link = home.dir.filePath(u"ttyQK"_s);
+    SimProcess sim;
+    ASSERT_TRUE(sim.start(model.model, { u"--pty-link"_s, link }));
+    home.addLine("ComPortPath=3," + link.toUtf8());
+    const QStringList connect { u"--model"_s, model.model, u"--connect"_s, u"com 3 115200"_s };
+    SimDevice replica(model);
+    setUp(home, connect, setupCommands(model), replica);
+
+    const CliResult r = home.run(QStringList { u"state"_s, u"--json"_s } + connect);
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    expectSameState(parseJson(r), model, replica.state());
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogue, EveryModel, ::testing::ValuesIn(kModels), printModel);
+
+struct FaultCase
+{
+    const char *name;
+    QStringList simOptions;
+    bool closeAfterOneRead; // the connection ends with the last answer of a full read
+};
+
+class UnderFaults : public ::testing::TestWithParam<FaultCase>
+{
+};
+
+// Slow, noisy, lossy and short-lived links still give one complete, correct read.
+TEST_P(UnderFaults, AFullReadCompletesWithTheRightState)
+{
+    const FaultCase &c = GetParam();
+    for (const QString &name : { u"QK-HM88M"_s, u"QK-HM1616A"_s }) {
+        SCOPED_TRACE(name.toStdString());
+        const DeviceModel model = loadModel(name);
+        SimDevice replica(model);
+        for (const QString &command : setupCommands(model))
+            replica.handleCommand(command);
+
+        QStringList options = c.simOptions;
+        if (c.closeAfterOneRead) {
+            // The probe and one full read fit on one connection; everything else needs a new one.
+            options << u"--close-after"_s << QString::number(1 + fullReadRequests(model, replica.state()));
+        }
+        ClientHome home;
+        SimProcess sim;
+        ASSERT_TRUE(sim.start(model.model, options));
+        const QStringList connect { u"--model"_s, model.model, u"--connect"_s, sim.tcp(), u"--timeout"_s,
+            u"100"_s };
+        // A lost reply does not matter here: the simulator carries the command out all the same.
+        const CliResult setup = home.run(
+            QStringList { u"send"_s, setupCommands(model).join(u'|'), u"--wait"_s, u"3000"_s } + connect);
+        ASSERT_EQ(setup.code, 0) << setup.err.toStdString();
+
+        const CliResult r = home.run(QStringList { u"state"_s, u"--json"_s } + connect, 150000);
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        expectSameState(parseJson(r), model, replica.state());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, UnderFaults,
+    ::testing::Values(FaultCase { "SlowNoisySplitReplies",
+                          { u"--latency"_s, u"60"_s, u"--jitter"_s, u"40"_s, u"--garbage"_s, u"0.3"_s,
+                              u"--binary"_s, u"0.1"_s, u"--split"_s, u"0.3"_s, u"--echo"_s },
+                          false },
+        FaultCase { "DroppedReplies", { u"--drop"_s, u"0.02"_s, u"--seed"_s, u"7"_s }, false },
+        FaultCase { "DisconnectAfterEachRead", { u"--drop"_s, u"0.01"_s, u"--seed"_s, u"3"_s }, true }),
+    [](const ::testing::TestParamInfo<FaultCase> &info) { return std::string(info.param.name); });
+
+TEST(QuillonCli, UsageErrorsAndHelp)
+{
+    ClientHome home;
+    struct Row
+    {
+        QStringList args;
+        int code;
+        const char *inError;
+    };
+    const Row rows[] = {
+        { {}, 2, "no command" },
+        { { u"frobnicate"_s }, 2, "unknown command" },
+        { { u"state"_s, u"--model"_s, u"QK-NOPE"_s, u"--connect"_s, u"tcp 127.0.0.1 9"_s }, 2, "no model" },
+        { { u"state"_s, u"--model"_s, u"QK-HM44S"_s }, 2, "--connect" },
+        { { u"state"_s, u"--device"_s, u"001a2b3c4d5e"_s }, 2, "no known device" },
+        { { u"route"_s, u"1"_s }, 2, "route wants" },
+        { { u"route"_s, u"9"_s, u"1"_s, u"--model"_s, u"QK-HM44S"_s, u"--connect"_s, u"tcp 127.0.0.1 9"_s },
+            2, "input 9" },
+        { { u"send"_s, u"GET SYS SIZE!"_s, u"--model"_s, u"QK-HM44S"_s, u"--connect"_s,
+              u"tcp 127.0.0.1 9"_s },
+            2, "\"!\"" },
+        { { u"state"_s, u"--timeout"_s, u"0"_s }, 2, "--timeout" },
+        { { u"state"_s }, 2, "no device given" },
+    };
+    for (const Row &row : rows) {
+        const CliResult r = home.run(row.args);
+        EXPECT_EQ(r.code, row.code) << row.args.join(u' ').toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(row.inError))) << r.err.toStdString();
+        EXPECT_EQ(r.err.count(u'\n'), 1) << "one line: " << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty());
+    }
+    for (const QString &command :
+        { u"models"_s, u"devices"_s, u"state"_s, u"route"_s, u"send"_s, u"watch"_s }) {
+        const CliResult r = home.run({ command, u"--help"_s });
+        EXPECT_EQ(r.code, 0);
+        EXPECT_TRUE(r.out.startsWith(u"Usage: quillon-cli "_s + command)) << r.out.toStdString();
+    }
+    const CliResult state = home.run({ u"state"_s, u"--help"_s });
+    EXPECT_TRUE(state.out.contains(u"--json"_s));
+    EXPECT_TRUE(state.out.contains(u"--connect"_s));
+}
+
+TEST(QuillonCli, ListsTheCatalogueAndTheKnownDevices)
+{
+    ClientHome home;
+    const CliResult models = home.run({ u"models"_s });
+    ASSERT_EQ(models.code, 0) << models.err.toStdString();
+    EXPECT_EQ(models.out.count(u'\n'), kModels.size());
+    EXPECT_TRUE(models.out.contains(QRegularExpression(
+        u"^QK-HM1616A +16 inputs, 16 outputs, 2 audio outputs"_s, QRegularExpression::MultilineOption)))
+        << models.out.toStdString();
+
+    QFile device(home.dir.filePath(u"Quillon_Kestrelix_001a2b3c4d5e.ini"_s));
+    ASSERT_TRUE(device.open(QIODevice::WriteOnly));
+    device.write("Name=Hall A\r\nTyp=QK-HM88M\r\nMAC=00:1A:2B:3C:4D:5E\r\nLastCONN=tcp 127.0.0.1 2323\r\n");
+    device.close();
+    home.addLine("LastDeviceMAC=00:1A:2B:3C:4D:5E");
+    const CliResult devices = home.run({ u"devices"_s });
+    ASSERT_EQ(devices.code, 0) << devices.err.toStdString();
+    EXPECT_TRUE(devices.out.contains(
+        QRegularExpression(u"^\\* 00:1A:2B:3C:4D:5E +QK-HM88M +tcp 127\\.0\\.0\\.1 2323 +\"Hall A\"$"_s,
+            QRegularExpression::MultilineOption)))
+        << devices.out.toStdString();
+}
+
+TEST(QuillonCli, AKnownDeviceIsReadAndNoFileIsWritten)
+{
+    SimProcess sim;
+    ASSERT_TRUE(sim.start(u"QK-HM88M"_s));
+    ClientHome home;
+    QFile device(home.dir.filePath(u"Quillon_Kestrelix_003.ini"_s));
+    ASSERT_TRUE(device.open(QIODevice::WriteOnly));
+    device.write("Name=Stage\r\nTyp=QK-HM88M\r\nMAC=003\r\ncom=3\r\nLastCONN=" + sim.tcp().toUtf8() + "\r\n");
+    device.close();
+    const QByteArray settingsBefore = test::readBytes(home.settings);
+    const QByteArray deviceBefore = test::readBytes(device.fileName());
+    const QString log = home.dir.filePath(u"exchange.log"_s);
+
+    const CliResult r = home.run({ u"state"_s, u"--device"_s, u"003"_s, u"--log"_s, log });
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(u"QK-HM88M, factory name HDM-88MV"_s)) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(u"OUT1    IN1"_s)) << r.out.toStdString();
+
+    EXPECT_EQ(test::readBytes(home.settings), settingsBefore);
+    EXPECT_EQ(test::readBytes(device.fileName()), deviceBefore);
+    EXPECT_EQ(QDir(home.dir.path()).entryList(QDir::Files).size(), 3); // settings, device, log
+    const QString logText = QString::fromUtf8(test::readBytes(log));
+    EXPECT_TRUE(logText.contains(u" send: GET SYS SIZE\r\n"_s)) << logText.toStdString();
+    EXPECT_TRUE(logText.contains(u" reply: "_s));
+}
+
+TEST(QuillonCli, RouteSwitchesAndPrintsTheRoutingTheDeviceReports)
+{
+    const DeviceModel model = loadModel(u"QK-HM88M"_s);
+    SimProcess sim;
+    ASSERT_TRUE(sim.start(model.model));
+    ClientHome home;
+    const QStringList connect { u"--model"_s, model.model, u"--connect"_s, sim.tcp() };
+    SimDevice replica(model);
+    replica.handleCommand(u"SET IN5 VIDEO OUT2,7"_s);
+
+    const CliResult r = home.run(QStringList { u"route"_s, u"5"_s, u"2,7"_s, u"--json"_s } + connect);
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QJsonObject j = parseJson(r);
+    EXPECT_EQ(j[u"reply"_s].toString(), u"OUT2,7"_s);
+    const QJsonArray route = j[u"route"_s].toArray();
+    ASSERT_EQ(route.size(), 8);
+    for (int o = 1; o <= 8; ++o)
+        EXPECT_EQ(route[o - 1].toInt(), replica.state().route[o]) << "output " << o;
+
+    const CliResult text = home.run(QStringList { u"route"_s, u"3"_s, u"8"_s } + connect);
+    ASSERT_EQ(text.code, 0) << text.err.toStdString();
+    EXPECT_TRUE(text.out.startsWith(u"IN3 VIDEO OUT8\n"_s)) << text.out.toStdString();
+    EXPECT_TRUE(text.out.contains(u"OUT8    IN3\n"_s));
+    EXPECT_TRUE(text.out.contains(u"OUT2    IN5\n"_s));
+}
+
+TEST(QuillonCli, SendPrintsEveryReplyEvenTheVersion)
+{
+    SimProcess sim;
+    ASSERT_TRUE(sim.start(u"QK-HM44S"_s, { u"--firmware"_s, u"3.07"_s }));
+    ClientHome home;
+    const CliResult r = home.run({ u"send"_s, u"GET SYS VERSION | GET SYS SIZE"_s, u"--model"_s,
+        u"QK-HM44S"_s, u"--connect"_s, sim.tcp(), u"--wait"_s, u"500"_s });
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << r.out.toStdString();
+    EXPECT_TRUE(lines[0].startsWith(u"SYS VERSION"_s) && lines[0].contains(u"3.07"_s))
+        << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].startsWith(u"SYS SIZE"_s)) << lines[1].toStdString();
+}
+
+TEST(QuillonCli, NoLinkAndWrongModelHaveTheirExitCodes)
+{
+    ClientHome home;
+    // A port nobody listens on: the connection is refused.
+    const CliResult none = home.run({ u"state"_s, u"--model"_s, u"QK-HM44S"_s, u"--connect"_s,
+        u"tcp 127.0.0.1 1"_s, u"--timeout"_s, u"2"_s });
+    EXPECT_EQ(none.code, 3);
+    EXPECT_TRUE(none.err.startsWith(u"quillon-cli: no answer from the device"_s)) << none.err.toStdString();
+    EXPECT_EQ(none.err.count(u'\n'), 1);
+
+    SimProcess other;
+    ASSERT_TRUE(other.start(u"QK-HM1616A"_s));
+    const CliResult wrong
+        = home.run({ u"state"_s, u"--model"_s, u"QK-HM44S"_s, u"--connect"_s, other.tcp() });
+    EXPECT_EQ(wrong.code, 4);
+    EXPECT_TRUE(wrong.err.contains(u"HDM-1616A"_s)) << wrong.err.toStdString();
+
+    SimProcess silent;
+    ASSERT_TRUE(silent.start(u"QK-HM44S"_s, { u"--drop"_s, u"1"_s }));
+    const CliResult mute = home.run({ u"send"_s, u"GET SYS SIZE"_s, u"--model"_s, u"QK-HM44S"_s,
+        u"--connect"_s, silent.tcp(), u"--timeout"_s, u"1"_s });
+    EXPECT_EQ(mute.code, 3);
+}
+
+TEST(QuillonCli, WatchPrintsFrontPanelChangesUntilStopped)
+{
+    SimProcess sim;
+    ASSERT_TRUE(sim.start(u"QK-HM88M"_s));
+    ClientHome home;
+    QProcess watch;
+    watch.start(binary(u"quillon-cli"_s),
+        { u"watch"_s, u"--model"_s, u"QK-HM88M"_s, u"--connect"_s, sim.tcp(), u"--settings"_s,
+            home.settings });
+    QString out;
+    auto waitFor = [&](const QString &text) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!out.contains(text) && clock.elapsed() < 20000) {
+            watch.waitForReadyRead(100);
+            out += QString::fromUtf8(watch.readAllStandardOutput());
+        }
+        return out.contains(text);
+    };
+    ASSERT_TRUE(waitFor(u"Routing:"_s)) << out.toStdString();
+    sim.frontPanel(u"route 6 3"_s);
+    EXPECT_TRUE(waitFor(u"* OUT3 input IN6\n"_s)) << out.toStdString();
+    EXPECT_TRUE(out.contains(u"< IN6 VIDEO OUT3"_s)) << out.toStdString();
+    sim.frontPanel(u"display 1 off"_s);
+    EXPECT_TRUE(waitFor(u"* OUT1 display off\n"_s)) << out.toStdString();
+
+    watch.terminate();
+    ASSERT_TRUE(watch.waitForFinished(10000));
+    EXPECT_EQ(watch.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(watch.exitCode(), 0);
+}
+
+} // namespace
+} // namespace qk
