@@ -17,6 +17,7 @@
 #include "support/EventWait.h"
 
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -143,29 +144,44 @@ QString program(const QString &name)
     return QStringLiteral(KESTRELIX_RUNTIME_DIR "/") + name;
 }
 
-TEST(EndToEnd, SigtermClosesTheProgramAsTheUserWouldAndSavesTheSettings)
+QProcessEnvironment offscreenEnvironment(const test::TempHome &home)
 {
-    test::TempHome home;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
     env.insert(u"XDG_DATA_HOME"_s, home.path());
     env.insert(u"XDG_CONFIG_HOME"_s, home.path());
+    return env;
+}
 
-    QProcess sim;
+// Starts quillon-sim on a free loopback port; returns the port, 0 when it did not start.
+int startSim(QProcess &sim, const QProcessEnvironment &env)
+{
     sim.setProcessEnvironment(env);
     sim.start(program(u"quillon-sim"_s), {u"--model"_s, kModel, u"--mac"_s, kMac, u"--tcp"_s, u"127.0.0.1:0"_s,
                                           u"--no-config-udp"_s, u"--no-stdin"_s});
-    ASSERT_TRUE(sim.waitForStarted());
+    if (!sim.waitForStarted())
+        return 0;
     int port = 0;
-    QByteArray simOut;
+    QByteArray out;
     const QRegularExpression portLine(u"^tcp 127\\.0\\.0\\.1:(\\d+)$"_s, QRegularExpression::MultilineOption);
-    ASSERT_TRUE(test::waitUntil([&] {
+    test::waitUntil([&] {
         sim.waitForReadyRead(50);
-        simOut += sim.readAllStandardOutput();
-        const auto m = portLine.match(QString::fromUtf8(simOut));
+        out += sim.readAllStandardOutput();
+        const auto m = portLine.match(QString::fromUtf8(out));
         port = m.hasMatch() ? m.captured(1).toInt() : 0;
         return port != 0;
-    })) << simOut.constData();
+    });
+    return port;
+}
+
+TEST(EndToEnd, SigtermClosesTheProgramAsTheUserWouldAndSavesTheSettings)
+{
+    test::TempHome home;
+    const QProcessEnvironment env = offscreenEnvironment(home);
+
+    QProcess sim;
+    const int port = startSim(sim, env);
+    ASSERT_NE(port, 0);
 
     const QString settings = home.file(u"Quillon_Kestrelix.ini"_s);
     const QString log = home.file(u"exchange.log"_s);
@@ -197,6 +213,38 @@ TEST(EndToEnd, SigtermClosesTheProgramAsTheUserWouldAndSavesTheSettings)
     ASSERT_TRUE(saved.startsWith("\xEF\xBB\xBF"));
     ASSERT_TRUE(stamp.match(QString::fromUtf8(saved.mid(3))).hasMatch()) << saved.left(120).constData();
     EXPECT_EQ(saved.mid(saved.indexOf("\r\n") + 2), QByteArray(kSettingsBody)) << saved.constData();
+}
+
+TEST(EndToEnd, ScreenshotShowsTheWindowAfterTheFullReadAndQuits)
+{
+    test::TempHome home;
+    const QProcessEnvironment env = offscreenEnvironment(home);
+    QProcess sim;
+    const int port = startSim(sim, env);
+    ASSERT_NE(port, 0);
+    const QString settings = home.file(u"Quillon_Kestrelix.ini"_s);
+    ASSERT_TRUE(test::writeBytes(DeviceFilePath(settings, kMac), deviceFile(port)));
+    ASSERT_TRUE(test::AppRig::writeSettingsFile(settings, settingsLines()));
+    const QString picture = home.file(u"shot.png"_s);
+
+    QProcess app;
+    app.setProcessEnvironment(env);
+    app.start(program(u"quillon-kestrelix"_s), {u"--settings"_s, settings, u"--screenshot"_s, picture});
+    ASSERT_TRUE(app.waitForStarted());
+    const bool finished = app.waitForFinished(30000);
+    if (!finished)
+        app.kill();
+    sim.kill();
+    sim.waitForFinished();
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(app.exitCode(), 0) << app.readAllStandardError().constData();
+    EXPECT_TRUE(app.readAllStandardOutput().contains("Screenshot saved to"));
+
+    const QImage image(picture);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), QSize(600, 400));  // MainLX 9000, MainLY 6000 twips
+    // The settings were saved on the way out.
+    EXPECT_TRUE(test::readBytes(settings).endsWith(kSettingsBody));
 }
 
 }  // namespace
