@@ -41,7 +41,7 @@ AboutTexts MakeAboutTexts(const Messages &messages, const QString &tongue, const
     texts.top = u"%1 v%2.%3\n%4"_s.arg(QString::fromUtf16(kProductName))
                     .arg(kVersionMajor)
                     .arg(kVersionRevision)
-                    .arg(u"© 2026 The Quillon Kestrelix authors. MIT License."_s);
+                    .arg(u"© 2026 The Quillon Kestrelix authors"_s);
     texts.mid = isEnglish(tongue) ? u"Control of Quillon HDMI matrix switchers over RS-232, TCP and UDP"_s
                                   : u"Управление матричными коммутаторами HDMI Quillon по RS-232, TCP и UDP"_s;
     texts.other = thirdPartyNotices();

@@ -1,6 +1,7 @@
 #include "app/AppPictures.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -165,7 +166,16 @@ void PaintLogo(QPainter &p, const QRectF &rect)
                        rect.height());
     QFont font = p.font();
     font.setBold(true);
-    font.setPixelSize(std::max(6, int(rect.height() * 0.24)));
+    // As large as the two words fit the space beside the grid.
+    int pixels = std::max(6, int(rect.height() * 0.24));
+    for (; pixels > 6; --pixels) {
+        font.setPixelSize(pixels);
+        const QFontMetricsF metrics(font);
+        if (metrics.horizontalAdvance(u"Kestrelix"_s) <= words.width()
+            && metrics.height() * 2 <= words.height())
+            break;
+    }
+    font.setPixelSize(pixels);
     p.setFont(font);
     p.setPen(kInk);
     p.drawText(words, Qt::AlignLeft | Qt::AlignVCenter, u"Quillon\nKestrelix"_s);

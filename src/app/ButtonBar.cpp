@@ -156,6 +156,14 @@ void ButtonBar::arrangeGroups()
     m_framePresets->move(m_frameOptions->x() - m_framePresets->width(), m_framePresets->y());
 }
 
+void ButtonBar::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The groups follow the bar at once; the main window's layout countdown only moves the
+    // crosspoint.
+    arrangeGroups();
+}
+
 bool ButtonBar::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonDblClick) {

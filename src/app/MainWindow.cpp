@@ -367,8 +367,10 @@ void MainWindow::FillPresetList()
     const QStringList names = record ? record->PresetName : QStringList();
     const QList<PresetEntry> entries = PresetEntries(m_app.selectedModel().presets, names,
                                                      m_app.settings.USERAllowFNPresets != 0, m_app.messages);
+    // The list shows the text; the item with its hidden key is kept beside it, because the
+    // drop-down grows to the width of its items and would show the key.
     for (const PresetEntry &entry : entries)
-        list->addItem(PresetItemText(entry));
+        list->addItem(entry.text, PresetItemText(entry));
     list->setCurrentIndex(-1);
 }
 
@@ -376,7 +378,7 @@ void MainWindow::presetChosen(int position)
 {
     if (position < 0 || position >= m_app.selectedModel().presets)
         return;
-    const int n = LeadingInt(ItemKey(m_bar->presetList()->itemText(position)));
+    const int n = LeadingInt(ItemKey(m_bar->presetList()->itemData(position).toString()));
     m_app.commands.SetSysLoadScene(n);
     m_app.state.RouteChanged = 1;
     m_app.state.ReadProgress = 1;
@@ -402,7 +404,7 @@ void MainWindow::SelectPresetByNumber(int n)
         return;
     QComboBox *list = m_bar->presetList();
     for (int i = 0; i < list->count(); ++i) {
-        if (LeadingInt(ItemKey(list->itemText(i))) == n) {
+        if (LeadingInt(ItemKey(list->itemData(i).toString())) == n) {
             list->setCurrentIndex(i);
             presetChosen(i);
             return;

@@ -34,7 +34,7 @@ QStringList comboTexts(QComboBox *box)
 {
     QStringList texts;
     for (int i = 0; i < box->count(); ++i)
-        texts << box->itemText(i).trimmed().section(u' ', 0, -2).trimmed();
+        texts << box->itemText(i);
     return texts;
 }
 
