@@ -322,7 +322,8 @@ void MainWindow::RefreshMainMenus()
                                  ? registry.KnownDevices.at(index).Name
                                  : QString();
         QAction *entry = m_history.at(c);
-        entry->setText(u"&%1 %2"_s.arg(c + 1).arg(name));
+        // A "&" of the name is text, not an access key.
+        entry->setText(u"&%1 %2"_s.arg(c + 1).arg(QString(name).replace(u'&', u"&&"_s)));
         entry->setEnabled(true);
         entry->setVisible(true);
         entry->setChecked(index == registry.SelectedDevice);
@@ -472,6 +473,15 @@ void MainWindow::pollTick()
         m_crosspoint->tick();
     if (m_bar->linkArea()->isHidden())
         m_bar->linkArea()->show();
+}
+
+void MainWindow::SetMainPollRunning(bool on)
+{
+    if (on)
+        m_pollTimer.start();
+    else
+        m_pollTimer.stop();
+    m_app.link.SetMainPollRunning(on);
 }
 
 void MainWindow::showLinkIndication()

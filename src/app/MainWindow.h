@@ -56,6 +56,10 @@ public:
     void PresetShortcut(int key, Qt::KeyboardModifiers modifiers);
     void SelectPresetByNumber(int n);
 
+    // Hands the link to a dialog (off: the poll stops, the link closes, the indicator shows
+    // the setting-up state) and takes it back (on).
+    void SetMainPollRunning(bool on);
+
     // One tick of each timer (the timers call them; tests may too).
     void pollTick();
     void repaintTick();

@@ -158,7 +158,7 @@ protected:
     void SetUp() override
     {
         rig.addDevice({u"Зал A"_s, u"QK-HM44S"_s, kMacA, {}});
-        rig.addDevice({u"Зал B"_s, u"QK-HM88M"_s, kMacB, {}});
+        rig.addDevice({u"Зал B & C"_s, u"QK-HM88M"_s, kMacB, {}});
         rig.addDevice({u"Зал C"_s, u"QK-HM1616A"_s, kMacC, {}});
     }
     QStringList shownEntries() const
@@ -179,7 +179,7 @@ TEST_F(History, ListsNewestFirstAndChoosingOneSelectsIt)
 {
     rig.writeSettings({}, {kMacA, kMacB, kMacC});
     MainWindow &w = rig.start();
-    EXPECT_EQ(shownEntries(), (QStringList{u"&1 Зал C *"_s, u"&2 Зал B"_s, u"&3 Зал A"_s}));
+    EXPECT_EQ(shownEntries(), (QStringList{u"&1 Зал C *"_s, u"&2 Зал B && C"_s, u"&3 Зал A"_s}));
     EXPECT_EQ(w.windowTitle(), u"Зал C - "_s + rig.context->WindowTitle);
 
     int clears = 0;
@@ -188,7 +188,7 @@ TEST_F(History, ListsNewestFirstAndChoosingOneSelectsIt)
     EXPECT_EQ(clears, 1);
     EXPECT_EQ(rig.context->registry.SelectedDevice, rig.indexOf(kMacA));
     EXPECT_EQ(rig.context->state.InputCount, 4);
-    EXPECT_EQ(shownEntries(), (QStringList{u"&1 Зал A *"_s, u"&2 Зал C"_s, u"&3 Зал B"_s}));
+    EXPECT_EQ(shownEntries(), (QStringList{u"&1 Зал A *"_s, u"&2 Зал C"_s, u"&3 Зал B && C"_s}));
     EXPECT_EQ(w.windowTitle(), u"Зал A - "_s + rig.context->WindowTitle);
 }
 
@@ -274,6 +274,21 @@ TEST(MainWindowModes, WithoutADeviceTheLinkAreaSaysSo)
     EXPECT_EQ(w.buttonBar()->linkLed()->toolTip(), u"Прибор не выбран"_s);
     EXPECT_EQ(w.buttonBar()->shownLed(), LedColour::Grey);
     EXPECT_EQ(w.windowTitle(), rig.context->WindowTitle);
+}
+
+TEST(MainWindowModes, DialogsTakeTheLinkAndGiveItBack)
+{
+    AppRig rig;
+    MainWindow &w = rig.start();
+    w.pollTimer().start();
+    w.SetMainPollRunning(false);
+    EXPECT_FALSE(w.pollTimer().isActive());
+    EXPECT_EQ(w.buttonBar()->linkText()->text(), u"Режим настройки"_s);
+    EXPECT_EQ(w.buttonBar()->shownLed(), LedColour::Blue);
+    w.SetMainPollRunning(true);
+    EXPECT_TRUE(w.pollTimer().isActive());
+    EXPECT_EQ(w.buttonBar()->shownLed(), LedColour::Off);
+    EXPECT_TRUE(w.buttonBar()->linkText()->text().isEmpty());
 }
 
 TEST(MainWindowModes, TitleFromTheCommandLine)
