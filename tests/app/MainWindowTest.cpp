@@ -359,12 +359,12 @@ TEST(MainWindowLanguage, EnglishFileTranslatesEveryText)
     EXPECT_EQ(w.findChild<QMenu *>(u"mnuFILE"_s)->title(), u"&1 File"_s);
     EXPECT_EQ(w.buttonBar()->findChild<QToolButton *>(u"cmdABOUT"_s)->toolTip(), u"About"_s);
 
-    // Every text of this window and of the short information has its English line.
+    // Every text of this window, the crosspoint and the short information has its English line.
     QList<FormTexts> forms;
     for (const FormTexts &form : rig.context->forms.describeForms())
-        if (form.name == u"frmMAIN_MDI"_s || form.name == u"frmSHORT"_s)
+        if (form.name == u"frmMAIN_MDI"_s || form.name == u"frmSHORT"_s || form.name == u"frmCROSSPOINT"_s)
             forms << form;
-    ASSERT_EQ(forms.size(), 2);
+    ASSERT_EQ(forms.size(), 3);
     QStringList missing = MissingTranslations(rig.context->language, forms);
     EXPECT_TRUE(missing.isEmpty()) << missing.join(u", "_s).toStdString();
 }
