@@ -8,6 +8,7 @@
 // The harness starts quillon-sim and then itself as the application process, so the
 // start-up figure covers loading the program as a user's start does.
 
+#include "SimProcess.h"
 #include "app/AppContext.h"
 #include "app/MainWindow.h"
 #include "config/AppFolders.h"
@@ -197,24 +198,7 @@ int runApplication(int argc, char **argv, const QString &settings, qint64 starte
 
 int startSim(QProcess &sim)
 {
-    sim.start(QDir(QCoreApplication::applicationDirPath()).filePath(u"quillon-sim"_s),
-              {u"--model"_s, kModel, u"--mac"_s, kMac, u"--tcp"_s, u"127.0.0.1:0"_s, u"--no-config-udp"_s,
-               u"--no-stdin"_s});
-    if (!sim.waitForStarted(10000))
-        return 0;
-    static const QRegularExpression tcp(u"^tcp 127\\.0\\.0\\.1:(\\d+)$"_s);
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 10000) {
-        if (!sim.canReadLine() && !sim.waitForReadyRead(200))
-            continue;
-        while (sim.canReadLine()) {
-            const auto m = tcp.match(QString::fromUtf8(sim.readLine()).trimmed());
-            if (m.hasMatch())
-                return m.captured(1).toInt();
-        }
-    }
-    return 0;
+    return bench::StartSimProcess(sim, {u"--model"_s, kModel, u"--mac"_s, kMac});
 }
 
 bool writeFile(const QString &path, const QByteArray &text)

@@ -4,6 +4,7 @@
 //
 //   bench_fullread [--runs N] [--model NAME]
 
+#include "SimProcess.h"
 #include "CliOptions.h"
 #include "CliSession.h"
 
@@ -33,23 +34,7 @@ struct Measure
 // Starts quillon-sim for the model on an ephemeral loopback port; returns the port or 0.
 int startSim(QProcess &sim, const QString &model)
 {
-    sim.start(QDir(QCoreApplication::applicationDirPath()).filePath(u"quillon-sim"_s),
-        { u"--model"_s, model, u"--tcp"_s, u"127.0.0.1:0"_s, u"--no-config-udp"_s, u"--no-stdin"_s });
-    if (!sim.waitForStarted(10000))
-        return 0;
-    static const QRegularExpression tcp(u"^tcp 127\\.0\\.0\\.1:(\\d+)$"_s);
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 10000) {
-        if (!sim.canReadLine() && !sim.waitForReadyRead(200))
-            continue;
-        while (sim.canReadLine()) {
-            const auto m = tcp.match(QString::fromUtf8(sim.readLine()).trimmed());
-            if (m.hasMatch())
-                return m.captured(1).toInt();
-        }
-    }
-    return 0;
+    return bench::StartSimProcess(sim, {u"--model"_s, model});
 }
 
 // Gives the device an enabled multiviewer so that its windows are read too.
