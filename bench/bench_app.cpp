@@ -10,6 +10,7 @@
 
 #include "SimProcess.h"
 #include "app/AppContext.h"
+#include "app/AppForms.h"
 #include "app/MainWindow.h"
 #include "config/AppFolders.h"
 #include "config/DeviceRegistry.h"
@@ -127,9 +128,9 @@ int runApplication(int argc, char **argv, const QString &settings, qint64 starte
     QtShellService shell;
     AppContext app(ParseCommandLine({u"--settings"_s, settings}),
                    AppServices{transports, wait, serialPorts, dialogs, shell}, ApplicationFolder());
-    MainWindow window(app);
-    auto *view = new CrosspointView(app.state, app.crosspointContext, app.messages, app.commands, dialogs);
-    window.setCrosspoint(view);
+    const std::unique_ptr<MainWindow> windowOwner = MakeMainWindow(app);
+    MainWindow &window = *windowOwner;
+    CrosspointView *view = window.crosspoint();
     PaintWatch windowPaint;
     PaintWatch viewPaint;
     window.installEventFilter(&windowPaint);
@@ -147,7 +148,7 @@ int runApplication(int argc, char **argv, const QString &settings, qint64 starte
                 (windowPaint.first - startedNs) / 1e6);
 
     if (!waitFor([&] { return fullRead; }, 30000)) {
-        std::fprintf(stderr, "bench_app: no full read: %s\n", qPrintable(app.link.exchangeLine()));
+        std::fprintf(stderr, "bench_app: no full read: %s\n", qPrintable(app.session.link.exchangeLine()));
         return 1;
     }
     waitFor([&] { return view->layout().rows.size() >= 16; }, 5000);
@@ -158,7 +159,7 @@ int runApplication(int argc, char **argv, const QString &settings, qint64 starte
     QList<double> latencies;
     for (int i = 0; i < clicks; ++i) {
         const int output = i % 16 + 1;
-        const int current = app.state.Route.value(output);
+        const int current = app.session.state.Route.value(output);
         const int input = current % 16 + 1;
         const CrosspointLayout &layout = view->layout();
         const int row = layout.rowOfOutput(output);

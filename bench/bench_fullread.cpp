@@ -40,13 +40,13 @@ int startSim(QProcess &sim, const QString &model)
 // Gives the device an enabled multiviewer so that its windows are read too.
 void enableMultiviewer(CliSession &session)
 {
-    const int videoSlots = session.state.VideoOutputSlots();
+    const int videoSlots = session.device.state.VideoOutputSlots();
     if (videoSlots < 4)
         return;
     const int first = 4 * ((videoSlots - 1) / 4) + 1;
-    session.sender.SendAndWait(u"SET OUT%1 MV-ENABLE ON"_s.arg(first), session.state.ReplyMvEnable, 10);
-    if (session.state.OutputCount == 16)
-        session.sender.SendAndWait(u"SET OUT MVINPUT ON"_s, session.state.ReplyMvInput, 10);
+    session.device.sender.SendAndWait(u"SET OUT%1 MV-ENABLE ON"_s.arg(first), session.device.state.ReplyMvEnable, 10);
+    if (session.device.state.OutputCount == 16)
+        session.device.sender.SendAndWait(u"SET OUT MVINPUT ON"_s, session.device.state.ReplyMvInput, 10);
 }
 
 // One full read from the tick that sends its first request to the tick that finds its last answer.
@@ -54,21 +54,21 @@ Measure fullRead(CliSession &session)
 {
     QEventLoop loop;
     QElapsedTimer clock;
-    const int before = session.sequencer.requestsSent();
+    const int before = session.device.sequencer.requestsSent();
     const auto started = QObject::connect(&session, &CliSession::ticked, &loop, [&] {
-        if (!clock.isValid() && session.sequencer.requestsSent() != before)
+        if (!clock.isValid() && session.device.sequencer.requestsSent() != before)
             clock.start();
     });
     const auto done = QObject::connect(
-        &session.sequencer, &StateReadSequencer::fullReadCompleted, &loop, &QEventLoop::quit);
+        &session.device.sequencer, &StateReadSequencer::fullReadCompleted, &loop, &QEventLoop::quit);
     QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-    session.state.ReadProgress = 1;
+    session.device.state.ReadProgress = 1;
     loop.exec();
     QObject::disconnect(started);
     QObject::disconnect(done);
     Measure m;
     // The first request counts, its answer is found a tick later: requests ticks in all.
-    m.requests = session.sequencer.requestsSent() - before;
+    m.requests = session.device.sequencer.requestsSent() - before;
     m.ms = clock.isValid() ? double(clock.nsecsElapsed()) / 1e6 : 0;
     return m;
 }
@@ -98,12 +98,12 @@ int main(int argc, char **argv)
         file.write("PollConnection=0\r\n");
     }
 
-    CliSession catalogueOnly;
-    catalogueOnly.load(settings, {});
+    CliSession catalogueOnly(settings);
+    catalogueOnly.load({});
     std::printf("%-14s %8s %12s %10s %7s\n", "model", "requests", "measured ms", "floor ms", "ratio");
     double worst = 0;
-    for (int k = 1; k <= catalogueOnly.catalogue.count(); ++k) {
-        const QString model = catalogueOnly.catalogue.at(k).model;
+    for (int k = 1; k <= catalogueOnly.device.catalogue.count(); ++k) {
+        const QString model = catalogueOnly.device.catalogue.at(k).model;
         if (!only.isEmpty() && model.compare(only, Qt::CaseInsensitive) != 0)
             continue;
         QProcess sim;
@@ -112,8 +112,8 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "bench_fullread: quillon-sim did not start for %s\n", qPrintable(model));
             return 1;
         }
-        CliSession session;
-        session.load(settings, {});
+        CliSession session(settings);
+        session.load({});
         CliOptions options;
         options.command = u"state"_s;
         options.modelName = model;

@@ -2,12 +2,18 @@
 # language level, warnings, Qt safety macros and (optionally) sanitizers.
 add_library(kestrelix_options INTERFACE)
 target_compile_features(kestrelix_options INTERFACE cxx_std_20)
-target_compile_options(kestrelix_options INTERFACE -Wall -Wextra -Wpedantic)
+target_compile_options(kestrelix_options INTERFACE -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Woverloaded-virtual)
+if(KESTRELIX_WERROR)
+  target_compile_options(kestrelix_options INTERFACE -Werror)
+endif()
 target_compile_definitions(kestrelix_options INTERFACE
   QT_NO_CONTEXTLESS_CONNECT
   QT_NO_CAST_FROM_ASCII
   QT_NO_CAST_TO_ASCII
   QT_NO_FOREACH
+  QT_NO_CAST_FROM_BYTEARRAY
+  QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
+  QT_DISABLE_DEPRECATED_UP_TO=0x060400
   KESTRELIX_VERSION_MAJOR=${KESTRELIX_VERSION_MAJOR}
   KESTRELIX_VERSION_MINOR=${KESTRELIX_VERSION_MINOR}
   KESTRELIX_VERSION_REVISION=${KESTRELIX_VERSION_REVISION}

@@ -1,7 +1,7 @@
 #include "app/AboutDialog.h"
 
 #include "app/AppPictures.h"
-#include "app/Twips.h"
+#include "base/Units.h"
 #include "platform/ShellService.h"
 
 #include <QEvent>

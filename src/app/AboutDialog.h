@@ -6,7 +6,7 @@
 
 #include <QDialog>
 
-#include "app/AboutTexts.h"
+#include "session/AboutTexts.h"
 
 class QLabel;
 class QPlainTextEdit;

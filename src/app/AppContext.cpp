@@ -1,13 +1,8 @@
 #include "app/AppContext.h"
 
 #include "config/AppFolders.h"
-#include "config/SettingsFile.h"
-#include "platform/SerialPortList.h"
-
-using namespace Qt::StringLiterals;
 
 namespace qk {
-
 
 AppContext::AppContext(const CommandLine &line, const AppServices &platform, const QString &appFolder,
                        QObject *parent)
@@ -17,76 +12,16 @@ AppContext::AppContext(const CommandLine &line, const AppServices &platform, con
       ServiceMode(line.ServiceMode),
       WindowTitle(MainWindowTitle(line)),
       applicationFolder(appFolder),
-      settingsPath(SettingsPath(line.SettingsFileName)),
       services(platform),
-      registry(catalogue, messages),
-      crosspointContext(settings, catalogue, registry, AdminMode),
-      link(platform.transports, platform.wait, platform.serialPorts, messages),
-      parser(state, link.parameters(), ReplyContext{[this]() -> const DeviceModel & { return selectedModel(); },
-                                 [this]() -> const QList<VideoWall> * {
-                                     const DeviceRecord *record = registry.selectedRecord();
-                                     return record ? &record->VideoWalls : nullptr;
-                                 }}),
-      sender(link, platform.wait),
-      commands(sender, state),
-      sequencer(state, link, sender,
-                StateReadContext{
-                    [this] { return settings.PollConnection != 0; },
-                    [this] { return deviceSelected(); },
-                    [this](const QString &factoryName) {
-                        const int model = FindModel(catalogue, {}, factoryName);
-                        return model != 0 && model == registry.SelectedModel;
-                    },
-                    [this](const QString &internalName) {
-                        if (DeviceRecord *record = registry.selectedRecord())
-                            record->InternalName = internalName;
-                    },
-                    [this] { return AdminMode != 0; },
-                    [this] { return settings.USERShowAudio != 0; },
-                }),
-      selectionTarget(link, state, registry)
+      session(platform.linkServices(), appFolder, SettingsPath(line.SettingsFileName), line.AdminMode),
+      crosspointContext(session.settings, session.catalogue, session.registry, AdminMode)
 {
-    registry.setSettingsPath(settingsPath);
-    link.parameters().ExchangeLogPath = commandLine.ExchangeLogPath;
-    parser.AttachTo(link);
-}
-
-AppContext::~AppContext()
-{
-    link.setReplySink(nullptr);
-}
-
-void AppContext::loadConfiguration()
-{
-    language.ListLanguages(applicationFolder);
-    LoadSettings(settings, settingsPath, language.LanguageCodes, catalogue,
-                 applicationFolder + u'/' + CatalogueFileName(), registry, selectionTarget);
-    services.serialPorts.setExplicitPaths(settings.ComPortPaths);
+    session.setExchangeLogPath(commandLine.ExchangeLogPath);
 }
 
 void AppContext::applyLanguage()
 {
-    language.ApplyLanguage(messages, settings.Tongue, commandLine.LanguageOverride, applicationFolder);
-}
-
-bool AppContext::saveSettings()
-{
-    return SaveSettings(settings, registry.DeviceHistory, settingsPath);
-}
-
-void AppContext::selectDevice(int index)
-{
-    registry.SelectDevice(index, selectionTarget);
-}
-
-bool AppContext::saveSelectedDevice()
-{
-    return registry.SaveSelectedDevice(state.Walls);
-}
-
-void AppContext::SelectLinkParameters(const QString &connectionString)
-{
-    selectionTarget.SelectLinkParameters(connectionString);
+    session.applyLanguage(commandLine.LanguageOverride);
 }
 
 }  // namespace qk

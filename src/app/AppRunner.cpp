@@ -5,7 +5,6 @@
 #include "app/MainWindow.h"
 #include "app/SignalWatcher.h"
 #include "config/AppFolders.h"
-#include "crosspoint/ui/CrosspointView.h"
 #include "platform/QtTransportFactory.h"
 #include "platform/QtWaitService.h"
 #include "platform/SerialPortList.h"
@@ -60,12 +59,8 @@ AppRunner::~AppRunner()
 
 int AppRunner::run()
 {
-    m_window = std::make_unique<MainWindow>(*m_context);
+    m_window = MakeMainWindow(*m_context);
     m_services->dialogs.setParentWidget(m_window.get());
-
-    m_window->setCrosspoint(new CrosspointView(m_context->state, m_context->crosspointContext,
-                                               m_context->messages, m_context->commands,
-                                               m_services->dialogs));
 
     // SIGTERM, SIGINT and the end of the desktop session close the window as the user
     // would, so its rectangle and the settings are saved.

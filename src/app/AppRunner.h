@@ -3,7 +3,7 @@
 // Runs the application: the Qt platform services, the context, the main window
 // with the crosspoint, the termination signals and the --screenshot mode.
 
-#include "app/CommandLine.h"
+#include "session/CommandLine.h"
 
 #include <QObject>
 #include <QTimer>

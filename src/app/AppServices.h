@@ -1,5 +1,7 @@
 #pragma once
 
+#include "session/DeviceSession.h"
+
 namespace qk {
 
 class DialogService;
@@ -17,6 +19,8 @@ struct AppServices
     SerialPortList &serialPorts;
     DialogService &dialogs;
     ShellService &shell;
+
+    LinkServices linkServices() const { return {transports, wait, serialPorts}; }
 };
 
 }  // namespace qk

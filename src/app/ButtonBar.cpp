@@ -1,6 +1,6 @@
 #include "app/ButtonBar.h"
 
-#include "app/Twips.h"
+#include "base/Units.h"
 #include "i18n/ui/FormControls.h"
 
 #include <QAbstractItemView>

@@ -3,13 +3,14 @@
 #include "app/AboutDialog.h"
 #include "app/AppContext.h"
 #include "app/ButtonBar.h"
-#include "app/PresetEntries.h"
-#include "app/ShortDeviceText.h"
+#include "presets/PresetEntries.h"
+#include "session/ShortDeviceText.h"
 #include "app/ShortInfoDialog.h"
-#include "app/Twips.h"
+#include "base/Units.h"
 #include "config/ListPresentation.h"
 #include "crosspoint/ui/CrosspointView.h"
-#include "config/TextHelpers.h"
+#include "base/TextTokens.h"
+#include "base/TextNumbers.h"
 #include "config/WindowPlacement.h"
 #include "i18n/ui/ApplyLanguageToForm.h"
 #include "i18n/ui/FormControls.h"
@@ -84,7 +85,7 @@ WindowRect virtualScreenTwips()
 
 }  // namespace
 
-MainWindow::MainWindow(AppContext &app, QWidget *parent) : QMainWindow(parent), m_app(app)
+MainWindow::MainWindow(AppContext &app, QWidget *parent) : QMainWindow(parent), m_app(app), m_session(app.session)
 {
     setObjectName(u"frmMAIN_MDI"_s);
     // The caption is made at run time (device name and title), so language files do not set it.
@@ -135,11 +136,11 @@ MainWindow::MainWindow(AppContext &app, QWidget *parent) : QMainWindow(parent), 
     m_repaintTimer.setInterval(kRepaintInterval);
     connect(&m_repaintTimer, &QTimer::timeout, this, &MainWindow::repaintTick);
 
-    connect(&m_app.link, &Link::indicationChanged, this, &MainWindow::showLinkIndication);
-    connect(&m_app.link, &Link::exchangeLineChanged, m_bar->exchangeLine(), &QLineEdit::setText);
-    connect(&m_app.sequencer, &StateReadSequencer::lab2Changed, m_bar->diagnosticLabel(),
+    connect(&m_session.link, &Link::indicationChanged, this, &MainWindow::showLinkIndication);
+    connect(&m_session.link, &Link::exchangeLineChanged, m_bar->exchangeLine(), &QLineEdit::setText);
+    connect(&m_session.sequencer, &StateReadSequencer::lab2Changed, m_bar->diagnosticLabel(),
             [this](int value) { m_bar->diagnosticLabel()->setText(QString::number(value)); });
-    connect(&m_app.sequencer, &StateReadSequencer::fullReadCompleted, this, &MainWindow::fullReadCompleted);
+    connect(&m_session.sequencer, &StateReadSequencer::fullReadCompleted, this, &MainWindow::fullReadCompleted);
     showLinkIndication();
 }
 
@@ -200,19 +201,19 @@ void MainWindow::load()
     if (m_loaded)
         return;
     m_loaded = true;
-    DeviceState &state = m_app.state;
+    DeviceState &state = m_session.state;
 
     m_buttonBarHeight = ButtonBar::kHeightTwips;
-    m_app.link.CloseLink();
-    m_app.link.parameters().LinkFaulted = true;
+    m_session.link.CloseLink();
+    m_session.link.parameters().LinkFaulted = true;
     state.ChangeCount = 0;
     setWindowTitle(m_app.WindowTitle);
 
-    m_app.loadConfiguration();
+    m_session.loadConfiguration();
     m_app.applyLanguage();
-    ApplyLanguageToForm(m_app.language, this);
+    ApplyLanguageToForm(m_session.language, this);
 
-    const Settings &s = m_app.settings;
+    const Settings &s = m_session.settings;
     const WindowRect current{PixelsToTwips(x()), PixelsToTwips(y()), PixelsToTwips(width()),
                              PixelsToTwips(height())};
     const WindowRect placed = PlaceMainWindow({s.MainX, s.MainY, s.MainLX, s.MainLY}, current, virtualScreenTwips());
@@ -223,15 +224,15 @@ void MainWindow::load()
 
     ArrangeMainWindow();
     if (m_crosspoint) {
-        ApplyLanguageToForm(m_app.language, m_crosspoint);
+        ApplyLanguageToForm(m_session.language, m_crosspoint);
         m_crosspoint->show();
     }
 
-    m_app.SelectLinkParameters({});
+    m_session.SelectLinkParameters({});
     state.RouteChanged = 0;
-    const bool selected = m_app.deviceSelected();
+    const bool selected = m_session.deviceSelected();
     state.ReadProgress = selected ? 1 : 0;
-    m_app.sequencer.PollStep = selected ? 1 : 0;
+    m_session.sequencer.PollStep = selected ? 1 : 0;
 
     RefreshMainWindow();
 
@@ -246,14 +247,14 @@ void MainWindow::unload()
     m_unloaded = true;
     m_pollTimer.stop();
     m_repaintTimer.stop();
-    m_app.link.CloseLink();
+    m_session.link.CloseLink();
     m_app.services.wait.processEvents();
-    Settings &s = m_app.settings;
+    Settings &s = m_session.settings;
     s.MainX = PixelsToTwips(x());
     s.MainY = PixelsToTwips(y());
     s.MainLX = PixelsToTwips(width());
     s.MainLY = PixelsToTwips(height());
-    m_app.saveSettings();
+    m_session.saveSettings();
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
@@ -298,7 +299,7 @@ void MainWindow::ArrangeMainWindow()
 
 void MainWindow::RefreshMainMenus()
 {
-    const DeviceRegistry &registry = m_app.registry;
+    const DeviceRegistry &registry = m_session.registry;
     const bool admin = m_app.AdminMode != 0;
 
     const DeviceRecord *selected = registry.selectedRecord();
@@ -331,7 +332,7 @@ void MainWindow::RefreshMainMenus()
     }
     if (c == 0) {
         QAction *entry = m_history.at(0);
-        entry->setText(m_app.messages.text(admin ? 39 : 125));
+        entry->setText(m_session.messages.text(admin ? 39 : 125));
         entry->setVisible(true);
     }
 
@@ -342,7 +343,7 @@ void MainWindow::RefreshMainMenus()
 
 void MainWindow::RefreshMainWindow()
 {
-    const Settings &s = m_app.settings;
+    const Settings &s = m_session.settings;
     const bool admin = m_app.AdminMode != 0;
 
     ArrangeMainWindow();
@@ -351,7 +352,7 @@ void MainWindow::RefreshMainWindow()
     RefreshMainMenus();
     m_bar->settingsButton()->setVisible(admin);
 
-    const bool presetsShown = m_app.selectedModel().presets >= 1 && (admin || s.USERShowPresets != 0);
+    const bool presetsShown = m_session.selectedModel().presets >= 1 && (admin || s.USERShowPresets != 0);
     m_bar->presetsGroup()->setVisible(presetsShown);
     if (presetsShown) {
         FillPresetList();
@@ -364,10 +365,10 @@ void MainWindow::FillPresetList()
 {
     QComboBox *list = m_bar->presetList();
     list->clear();
-    const DeviceRecord *record = m_app.registry.selectedRecord();
+    const DeviceRecord *record = m_session.registry.selectedRecord();
     const QStringList names = record ? record->PresetName : QStringList();
-    const QList<PresetEntry> entries = PresetEntries(m_app.selectedModel().presets, names,
-                                                     m_app.settings.USERAllowFNPresets != 0, m_app.messages);
+    const QList<PresetEntry> entries = PresetEntries(m_session.selectedModel().presets, names,
+                                                     m_session.settings.USERAllowFNPresets != 0, m_session.messages);
     // The list shows the text; the item with its hidden key is kept beside it, because the
     // drop-down grows to the width of its items and would show the key.
     for (const PresetEntry &entry : entries)
@@ -377,12 +378,12 @@ void MainWindow::FillPresetList()
 
 void MainWindow::presetChosen(int position)
 {
-    if (position < 0 || position >= m_app.selectedModel().presets)
+    if (position < 0 || position >= m_session.selectedModel().presets)
         return;
     const int n = LeadingInt(ItemKey(m_bar->presetList()->itemData(position).toString()));
-    m_app.commands.SetSysLoadScene(n);
-    m_app.state.RouteChanged = 1;
-    m_app.state.ReadProgress = 1;
+    m_session.commands.SetSysLoadScene(n);
+    m_session.state.RouteChanged = 1;
+    m_session.state.ReadProgress = 1;
 }
 
 void MainWindow::PresetShortcut(int key, Qt::KeyboardModifiers modifiers)
@@ -392,16 +393,16 @@ void MainWindow::PresetShortcut(int key, Qt::KeyboardModifiers modifiers)
     if (key < Qt::Key_F1 || key > Qt::Key_F12)
         return;
     const int n = key - Qt::Key_F1 + 1;
-    const Settings &s = m_app.settings;
+    const Settings &s = m_session.settings;
     const bool allowed = m_app.AdminMode != 0 ? s.USERAllowFNPresets != 0
                                               : (s.USERAllowFNPresets != 0 && s.USERShowPresets != 0);
-    if (m_app.selectedModel().presets >= 1 && allowed)
+    if (m_session.selectedModel().presets >= 1 && allowed)
         SelectPresetByNumber(n);
 }
 
 void MainWindow::SelectPresetByNumber(int n)
 {
-    if (n > m_app.selectedModel().presets)
+    if (n > m_session.selectedModel().presets)
         return;
     QComboBox *list = m_bar->presetList();
     for (int i = 0; i < list->count(); ++i) {
@@ -415,7 +416,7 @@ void MainWindow::SelectPresetByNumber(int n)
 
 void MainWindow::historyChosen(int index)
 {
-    DeviceRegistry &registry = m_app.registry;
+    DeviceRegistry &registry = m_session.registry;
     const qsizetype position = registry.DeviceHistory.size() - 1 - index;
     if (position < 1)
         return;
@@ -423,37 +424,37 @@ void MainWindow::historyChosen(int index)
     TakeToken(rest, u" "_s, true, true);
     const int device = LeadingInt(rest);
     emit matrixClearRequested();
-    m_app.selectDevice(device);
-    m_app.saveSelectedDevice();
+    m_session.selectDevice(device);
+    m_session.saveSelectedDevice();
     RefreshMainWindow();
 }
 
 void MainWindow::clearHistory()
 {
     const DialogService::Answer answer =
-        m_app.services.dialogs.message(m_app.messages.text(106), m_app.messages.text(107),
+        m_app.services.dialogs.message(m_session.messages.text(106), m_session.messages.text(107),
                                        DialogService::Buttons::OkCancel, DialogService::Icon::Exclamation);
     if (answer == DialogService::Answer::Cancel)
         return;
-    m_app.registry.DeviceHistory = {QString()};
+    m_session.registry.DeviceHistory = {QString()};
     RefreshMainMenus();
 }
 
 void MainWindow::showShortInfo()
 {
-    const DeviceRecord *record = m_app.registry.selectedRecord();
+    const DeviceRecord *record = m_session.registry.selectedRecord();
     if (!record)
         return;
-    ShortInfoDialog box(ShortDeviceText(*record, m_app.selectedModel(), m_app.state, m_app.messages,
-                                        m_app.settings.Tongue),
+    ShortInfoDialog box(ShortDeviceText(*record, m_session.selectedModel(), m_session.state, m_session.messages,
+                                        m_session.settings.Tongue),
                         this);
-    ApplyLanguageToForm(m_app.language, &box);
+    ApplyLanguageToForm(m_session.language, &box);
     box.exec();
 }
 
 void MainWindow::showAbout()
 {
-    AboutDialog box(MakeAboutTexts(m_app.messages, m_app.settings.Tongue, m_app.applicationFolder),
+    AboutDialog box(MakeAboutTexts(m_session.messages, m_session.settings.Tongue, m_app.applicationFolder),
                     m_app.services.shell, this);
     box.exec();
 }
@@ -467,9 +468,9 @@ void MainWindow::openSite()
 
 void MainWindow::pollTick()
 {
-    m_app.sequencer.MainPollTick();
+    m_session.sequencer.MainPollTick();
     // A routing change is drawn at once rather than at the crosspoint's next own tick.
-    if (m_crosspoint && (m_app.state.ChangeCount & DeviceState::kFullRepaint) != 0)
+    if (m_crosspoint && (m_session.state.ChangeCount & DeviceState::kFullRepaint) != 0)
         m_crosspoint->tick();
     if (m_bar->linkArea()->isHidden())
         m_bar->linkArea()->show();
@@ -481,12 +482,12 @@ void MainWindow::SetMainPollRunning(bool on)
         m_pollTimer.start();
     else
         m_pollTimer.stop();
-    m_app.link.SetMainPollRunning(on);
+    m_session.link.SetMainPollRunning(on);
 }
 
 void MainWindow::showLinkIndication()
 {
-    const LinkIndication indication = m_app.link.indication();
+    const LinkIndication indication = m_session.link.indication();
     m_bar->showLink(ledColour(indication.led), indication.text);
 }
 

@@ -17,6 +17,7 @@ class QScrollArea;
 namespace qk {
 
 class AppContext;
+class DeviceSession;
 class ButtonBar;
 class CrosspointView;
 
@@ -91,6 +92,7 @@ private:
     void showLinkIndication();
 
     AppContext &m_app;
+    DeviceSession &m_session;
     ButtonBar *m_bar = nullptr;
     QScrollArea *m_client = nullptr;
     CrosspointView *m_crosspoint = nullptr;

@@ -1,6 +1,6 @@
 #include "app/ShortInfoDialog.h"
 
-#include "app/Twips.h"
+#include "base/Units.h"
 
 #include <QEvent>
 #include <QPlainTextEdit>

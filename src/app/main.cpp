@@ -7,7 +7,7 @@
 
 #include "Version.h"
 #include "app/AppRunner.h"
-#include "app/CommandLine.h"
+#include "session/CommandLine.h"
 
 using namespace Qt::StringLiterals;
 

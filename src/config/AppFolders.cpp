@@ -1,8 +1,8 @@
 #include "config/AppFolders.h"
 
-#include "config/FileApi.h"
+#include "base/FileApi.h"
 #include "config/ModelCatalogue.h"
-#include "config/TextHelpers.h"
+#include "base/PathText.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

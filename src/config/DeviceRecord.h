@@ -3,7 +3,7 @@
 // What the application keeps about one known device. Lists are 1-based with
 // an unused element 0; a list is as long as its last stored element.
 
-#include "link/VideoWall.h"
+#include "config/VideoWall.h"
 
 #include <QList>
 #include <QString>

@@ -1,8 +1,10 @@
 #include "config/DeviceRegistry.h"
 
-#include "config/FileApi.h"
-#include "config/IniFile.h"
-#include "config/TextHelpers.h"
+#include "base/FileApi.h"
+#include "base/IniFile.h"
+#include "base/TextTokens.h"
+#include "base/TextNumbers.h"
+#include "base/PathText.h"
 #include "i18n/Messages.h"
 
 #include <QHash>

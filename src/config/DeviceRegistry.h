@@ -7,7 +7,7 @@
 #include "config/DeviceRecord.h"
 #include "config/DeviceSelectionTarget.h"
 #include "config/ModelCatalogue.h"
-#include "link/LinkSelection.h"
+#include "config/LinkSelection.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,7 +1,8 @@
 #include "config/ModelCatalogue.h"
 
-#include "config/IniFile.h"
-#include "config/TextHelpers.h"
+#include "base/IniFile.h"
+#include "base/TextTokens.h"
+#include "base/TextNumbers.h"
 
 #include <QHash>
 

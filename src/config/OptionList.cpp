@@ -1,6 +1,6 @@
 #include "config/OptionList.h"
 
-#include "config/TextHelpers.h"
+#include "base/TextTokens.h"
 
 namespace qk {
 

@@ -1,9 +1,10 @@
 #include "config/SettingsFile.h"
 
 #include "config/DeviceRegistry.h"
-#include "config/IniFile.h"
+#include "base/IniFile.h"
 #include "config/ModelCatalogue.h"
-#include "config/TextHelpers.h"
+#include "base/TextTokens.h"
+#include "base/TextNumbers.h"
 
 #include <QHash>
 

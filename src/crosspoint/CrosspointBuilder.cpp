@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "config/Lists.h"
-#include "config/TextHelpers.h"
+#include "base/Lists.h"
+#include "base/TextTokens.h"
+#include "base/TextNumbers.h"
 #include "crosspoint/CrosspointContext.h"
 #include "i18n/Messages.h"
 #include "link/DeviceState.h"

@@ -1,6 +1,6 @@
 #include "crosspoint/SimpleCrosspointContext.h"
 
-#include "config/Lists.h"
+#include "base/Lists.h"
 #include "i18n/Messages.h"
 
 using namespace Qt::StringLiterals;

@@ -3,9 +3,11 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "config/FileApi.h"
-#include "config/IniFile.h"
-#include "config/TextHelpers.h"
+#include "base/FileApi.h"
+#include "base/IniFile.h"
+#include "base/TextTokens.h"
+#include "base/TextNumbers.h"
+#include "base/PathText.h"
 #include "i18n/LanguageText.h"
 #include "i18n/Messages.h"
 

@@ -3,7 +3,7 @@
 #include <QDir>
 
 #include "Version.h"
-#include "config/IniFile.h"
+#include "base/IniFile.h"
 #include "i18n/Language.h"
 #include "i18n/LanguageText.h"
 #include "i18n/Messages.h"

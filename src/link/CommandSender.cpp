@@ -1,6 +1,6 @@
 #include "link/CommandSender.h"
 
-#include "config/TextHelpers.h"
+#include "base/TextTokens.h"
 #include "link/Link.h"
 #include "platform/WaitService.h"
 

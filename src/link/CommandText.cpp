@@ -1,6 +1,6 @@
 #include "link/CommandText.h"
 
-#include "config/TextHelpers.h"
+#include "base/TextNumbers.h"
 
 using namespace Qt::StringLiterals;
 

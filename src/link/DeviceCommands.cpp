@@ -1,7 +1,7 @@
 #include "link/DeviceCommands.h"
 
-#include "config/Lists.h"
-#include "config/TextHelpers.h"
+#include "base/Lists.h"
+#include "base/TextNumbers.h"
 #include "link/CommandSender.h"
 #include "link/CommandText.h"
 #include "link/DeviceState.h"

@@ -1,7 +1,7 @@
 #include "link/DeviceState.h"
 
-#include "config/Lists.h"
-#include "config/TextHelpers.h"
+#include "base/Lists.h"
+#include "base/TextNumbers.h"
 #include "link/ReplyWords.h"
 
 using namespace Qt::StringLiterals;

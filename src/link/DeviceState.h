@@ -8,7 +8,7 @@
 // complete the last group of four, then AudioOutputCount audio outputs.
 
 #include "link/DisplayCell.h"
-#include "link/VideoWall.h"
+#include "config/VideoWall.h"
 
 #include <QList>
 #include <QString>

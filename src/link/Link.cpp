@@ -1,7 +1,8 @@
 #include "link/Link.h"
 
-#include "config/AnsiCodec.h"
-#include "config/TextHelpers.h"
+#include "base/AnsiCodec.h"
+#include "base/TextTokens.h"
+#include "base/TextNumbers.h"
 #include "i18n/Messages.h"
 #include "link/DeviceState.h"
 #include "link/ExchangeLog.h"

@@ -2,7 +2,7 @@
 
 #include "link/LinkLed.h"
 #include "link/LinkParameters.h"
-#include "link/LinkSelection.h"
+#include "config/LinkSelection.h"
 #include "platform/TransportFactory.h"
 
 #include <QObject>

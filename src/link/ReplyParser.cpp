@@ -1,9 +1,10 @@
 #include "link/ReplyParser.h"
 
-#include "config/AnsiCodec.h"
-#include "config/Lists.h"
+#include "base/AnsiCodec.h"
+#include "base/Lists.h"
 #include "config/OptionList.h"
-#include "config/TextHelpers.h"
+#include "base/TextNumbers.h"
+#include "base/ListHelpers.h"
 #include "link/DeviceState.h"
 #include "link/Link.h"
 #include "link/LinkParameters.h"

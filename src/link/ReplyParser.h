@@ -2,7 +2,7 @@
 
 #include "config/DeviceModel.h"
 #include "link/ReplySink.h"
-#include "link/VideoWall.h"
+#include "config/VideoWall.h"
 
 #include <QByteArray>
 #include <QList>

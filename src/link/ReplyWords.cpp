@@ -1,6 +1,6 @@
 #include "link/ReplyWords.h"
 
-#include "config/TextHelpers.h"
+#include "base/TextNumbers.h"
 
 #include <limits>
 

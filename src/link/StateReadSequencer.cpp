@@ -1,6 +1,6 @@
 #include "link/StateReadSequencer.h"
 
-#include "config/Lists.h"
+#include "base/Lists.h"
 #include "link/CommandSender.h"
 #include "link/CommandText.h"
 #include "link/DeviceState.h"

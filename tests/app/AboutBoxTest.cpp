@@ -1,5 +1,5 @@
 #include "app/AboutDialog.h"
-#include "app/ShortDeviceText.h"
+#include "session/ShortDeviceText.h"
 #include "app/ShortInfoDialog.h"
 #include "config/DeviceModel.h"
 #include "config/DeviceRecord.h"

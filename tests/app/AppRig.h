@@ -71,10 +71,8 @@ public:
                                                AppServices{transports, wait, serialPorts, dialogs, shell},
                                                shippedDataPath(QString()));
         RegisterAppForms(*context);
-        window = std::make_unique<MainWindow>(*context);
-        crosspoint = new CrosspointView(context->state, context->crosspointContext, context->messages,
-                                        context->commands, dialogs);
-        window->setCrosspoint(crosspoint);
+        window = MakeMainWindow(*context);
+        crosspoint = window->crosspoint();
         window->load();
         // The tests drive the timers themselves.
         window->pollTimer().stop();
@@ -83,7 +81,7 @@ public:
 
     int indexOf(const QString &mac) const
     {
-        const auto &known = context->registry.KnownDevices;
+        const auto &known = context->session.registry.KnownDevices;
         for (qsizetype i = 1; i < known.size(); ++i)
             if (known.at(i).MAC == mac)
                 return int(i);

@@ -7,6 +7,7 @@
 #include "SimApp.h"
 #include "SimCatalogue.h"
 #include "app/AppContext.h"
+#include "app/AppForms.h"
 #include "app/ButtonBar.h"
 #include "app/MainWindow.h"
 #include "config/ModelCatalogue.h"
@@ -99,15 +100,15 @@ TEST(EndToEnd, ClickingACellSwitchesTheSimulatedDevice)
     test::FakeShellService shell;
     AppContext app(ParseCommandLine({u"--settings"_s, settings}),
                    AppServices{transports, wait, serialPorts, dialogs, shell}, test::shippedDataPath(QString()));
-    MainWindow window(app);
-    auto *view = new CrosspointView(app.state, app.crosspointContext, app.messages, app.commands, dialogs);
-    window.setCrosspoint(view);
+    const std::unique_ptr<MainWindow> windowOwner = MakeMainWindow(app);
+    MainWindow &window = *windowOwner;
+    CrosspointView *view = window.crosspoint();
     bool fullRead = false;
     QObject::connect(&window, &MainWindow::fullReadCompleted, &window, [&fullRead] { fullRead = true; });
     window.load();
     window.show();
 
-    ASSERT_TRUE(test::waitUntil([&] { return fullRead; }, 20000)) << app.link.exchangeLine().toStdString();
+    ASSERT_TRUE(test::waitUntil([&] { return fullRead; }, 20000)) << app.session.link.exchangeLine().toStdString();
     ASSERT_TRUE(test::waitUntil([&] { return view->layout().rows.size() >= 16; }));
     EXPECT_EQ(window.buttonBar()->linkText()->text(), u"Связь в норме"_s);
 
@@ -128,7 +129,7 @@ TEST(EndToEnd, ClickingACellSwitchesTheSimulatedDevice)
         const CrosspointLayout &l = view->layout();
         return l.picture(l.columnOfInput(7), l.rowOfOutput(3)) == CellPicture::On;
     }));
-    EXPECT_EQ(app.state.Route.value(3), 7);
+    EXPECT_EQ(app.session.state.Route.value(3), 7);
     EXPECT_EQ(view->layout().picture(view->layout().columnOfInput(3), view->layout().rowOfOutput(3)),
               CellPicture::Empty);
 

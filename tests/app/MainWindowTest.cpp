@@ -1,8 +1,8 @@
 #include "AppRig.h"
 
 #include "app/ButtonBar.h"
-#include "app/PresetEntries.h"
-#include "app/Twips.h"
+#include "presets/PresetEntries.h"
+#include "base/Units.h"
 #include "i18n/LanguageTemplate.h"
 #include "i18n/Messages.h"
 
@@ -105,8 +105,8 @@ TEST_F(PresetKeys, FunctionKeysRecallListedPresetsOnly)
     w.PresetShortcut(Qt::Key_F2, Qt::NoModifier);
     EXPECT_EQ(scenesSent(), QStringList{u"SET SYS LOAD-SCENE 2!\r"_s});
     EXPECT_EQ(list->currentIndex(), 1);
-    EXPECT_EQ(rig.context->state.RouteChanged, 1);
-    EXPECT_EQ(rig.context->state.ReadProgress, 1);
+    EXPECT_EQ(rig.context->session.state.RouteChanged, 1);
+    EXPECT_EQ(rig.context->session.state.ReadProgress, 1);
 
     // Not listed (off, beyond the defaults, beyond the model), or with a modifier held.
     w.PresetShortcut(Qt::Key_F6, Qt::NoModifier);
@@ -186,8 +186,8 @@ TEST_F(History, ListsNewestFirstAndChoosingOneSelectsIt)
     QObject::connect(&w, &MainWindow::matrixClearRequested, &w, [&clears] { ++clears; });
     w.historyEntry(2)->trigger();
     EXPECT_EQ(clears, 1);
-    EXPECT_EQ(rig.context->registry.SelectedDevice, rig.indexOf(kMacA));
-    EXPECT_EQ(rig.context->state.InputCount, 4);
+    EXPECT_EQ(rig.context->session.registry.SelectedDevice, rig.indexOf(kMacA));
+    EXPECT_EQ(rig.context->session.state.InputCount, 4);
     EXPECT_EQ(shownEntries(), (QStringList{u"&1 Зал A *"_s, u"&2 Зал C"_s, u"&3 Зал B && C"_s}));
     EXPECT_EQ(w.windowTitle(), u"Зал A - "_s + rig.context->WindowTitle);
 }
@@ -199,8 +199,8 @@ TEST_F(History, ClearingAsksFirst)
     rig.dialogs.setNextAnswer(DialogService::Answer::Cancel);
     action(w, u"mnuLASTN_CLEAR"_s)->trigger();
     ASSERT_EQ(rig.dialogs.shown().size(), 1);
-    EXPECT_EQ(rig.dialogs.shown().at(0).text, rig.context->messages.text(106));
-    EXPECT_EQ(rig.dialogs.shown().at(0).title, rig.context->messages.text(107));
+    EXPECT_EQ(rig.dialogs.shown().at(0).text, rig.context->session.messages.text(106));
+    EXPECT_EQ(rig.dialogs.shown().at(0).title, rig.context->session.messages.text(107));
     EXPECT_EQ(rig.dialogs.shown().at(0).icon, DialogService::Icon::Exclamation);
     EXPECT_EQ(shownEntries().size(), 2);
 
@@ -212,7 +212,7 @@ TEST_F(History, EmptyHistoryShowsWhoSetsUpConnections)
 {
     rig.writeSettings({});
     rig.start({u"/u"_s});
-    EXPECT_EQ(shownEntries(), QStringList{rig.context->messages.text(125) + u" (off)"_s});
+    EXPECT_EQ(shownEntries(), QStringList{rig.context->session.messages.text(125) + u" (off)"_s});
     EXPECT_FALSE(action(*rig.window, u"mnuSHORT"_s)->isEnabled());
 }
 
@@ -259,7 +259,7 @@ TEST(MainWindowModes, AdministratorSeesEverythingAndTheExchangeLineOnRequest)
     // No model selected: no presets.
     EXPECT_TRUE(w.buttonBar()->presetsGroup()->isHidden());
 
-    rig.context->settings.USERShowAdminLOG = 1;
+    rig.context->session.settings.USERShowAdminLOG = 1;
     w.RefreshMainWindow();
     EXPECT_FALSE(w.buttonBar()->exchangeLine()->isHidden());
     EXPECT_EQ(w.buttonBar()->height(), TwipsToPixels(980));
@@ -355,7 +355,7 @@ TEST(MainWindowLanguage, EnglishFileTranslatesEveryText)
 {
     AppRig rig;
     MainWindow &w = rig.start({u"--lang"_s, u"EN"_s});
-    EXPECT_EQ(rig.context->settings.Tongue, u"EN"_s);
+    EXPECT_EQ(rig.context->session.settings.Tongue, u"EN"_s);
     EXPECT_EQ(w.findChild<QMenu *>(u"mnuFILE"_s)->title(), u"&1 File"_s);
     EXPECT_EQ(w.buttonBar()->findChild<QToolButton *>(u"cmdABOUT"_s)->toolTip(), u"About"_s);
 
@@ -365,7 +365,7 @@ TEST(MainWindowLanguage, EnglishFileTranslatesEveryText)
         if (form.name == u"frmMAIN_MDI"_s || form.name == u"frmSHORT"_s || form.name == u"frmCROSSPOINT"_s)
             forms << form;
     ASSERT_EQ(forms.size(), 3);
-    QStringList missing = MissingTranslations(rig.context->language, forms);
+    QStringList missing = MissingTranslations(rig.context->session.language, forms);
     EXPECT_TRUE(missing.isEmpty()) << missing.join(u", "_s).toStdString();
 }
 

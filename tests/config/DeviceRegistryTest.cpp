@@ -1,5 +1,5 @@
 #include "config/DeviceRegistry.h"
-#include "config/IniFile.h"
+#include "base/IniFile.h"
 #include "config/ModelCatalogue.h"
 #include "i18n/Messages.h"
 #include "support/QtPrinters.h"

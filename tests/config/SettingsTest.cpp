@@ -1,6 +1,6 @@
 #include "config/AppFolders.h"
 #include "config/DeviceRegistry.h"
-#include "config/IniFile.h"
+#include "base/IniFile.h"
 #include "config/ModelCatalogue.h"
 #include "config/SettingsFile.h"
 #include "config/WindowPlacement.h"

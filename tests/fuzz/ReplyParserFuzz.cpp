@@ -4,7 +4,7 @@
 // Input layout: byte 0 picks the device and the decoding, byte 1 seeds the cut points, the
 // rest is the received stream.
 
-#include "config/AnsiCodec.h"
+#include "base/AnsiCodec.h"
 #include "config/DeviceModel.h"
 #include "link/DeviceState.h"
 #include "link/LinkParameters.h"

@@ -2,7 +2,7 @@
 
 #include <QDir>
 
-#include "config/AnsiCodec.h"
+#include "base/AnsiCodec.h"
 #include "i18n/Language.h"
 #include "i18n/Messages.h"
 #include "support/TestFiles.h"

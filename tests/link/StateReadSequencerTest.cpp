@@ -1,7 +1,7 @@
 #include "support/FakeTransportFactory.h"
 #include "support/FakeWaitService.h"
 
-#include "config/Lists.h"
+#include "base/Lists.h"
 #include "i18n/Messages.h"
 #include "link/CommandSender.h"
 #include "link/DeviceState.h"

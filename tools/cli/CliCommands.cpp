@@ -79,8 +79,8 @@ int CliCommands::run(const QStringList &arguments)
         return kExitOk;
     }
 
-    CliSession session;
-    session.load(options.settingsFile, options.logPath);
+    CliSession session(options.settingsFile);
+    session.load(options.logPath);
     if (options.command == u"models"_s)
         return models(session);
     if (options.command == u"devices"_s)
@@ -90,7 +90,7 @@ int CliCommands::run(const QStringList &arguments)
         return fail(kExitUsage, error);
     if (options.command == u"route"_s) {
         // Checked before anything is sent.
-        const DeviceState &s = session.state;
+        const DeviceState &s = session.device.state;
         if (options.routeInput > s.InputCount)
             return fail(kExitUsage,
                 u"input %1 does not exist: the model has %2 inputs"_s.arg(options.routeInput)
@@ -116,7 +116,7 @@ int CliCommands::run(const QStringList &arguments)
 
 int CliCommands::models(CliSession &session)
 {
-    const ModelCatalogue &c = session.catalogue;
+    const ModelCatalogue &c = session.device.catalogue;
     if (c.count() == 0)
         return fail(kExitFailure, u"the model catalogue is missing or empty"_s);
     for (int k = 1; k <= c.count(); ++k) {
@@ -133,13 +133,13 @@ int CliCommands::models(CliSession &session)
 
 int CliCommands::devices(CliSession &session)
 {
-    const DeviceRegistry &r = session.registry;
+    const DeviceRegistry &r = session.device.registry;
     for (int k = 1; k < r.KnownDevices.size(); ++k) {
         const DeviceRecord &d = r.KnownDevices.at(k);
         if (d.Typ == 0)
             continue;
         m_out << (k == r.SelectedDevice ? "* " : "  ") << d.MAC.leftJustified(18) << ' '
-              << session.catalogue.at(d.Typ).model.leftJustified(14) << ' ' << d.LastCONN.leftJustified(26);
+              << session.device.catalogue.at(d.Typ).model.leftJustified(14) << ' ' << d.LastCONN.leftJustified(26);
         if (!d.Name.isEmpty())
             m_out << " \"" << d.Name << '"';
         m_out << '\n';
@@ -155,32 +155,32 @@ int CliCommands::state(CliSession &session, const CliOptions &options)
     if (code != kExitOk)
         return fail(code, error);
     if (options.json)
-        m_out << QJsonDocument(StateReport::toJson(session.state, session.identity()))
+        m_out << QJsonDocument(StateReport::toJson(session.device.state, session.identity()))
                      .toJson(QJsonDocument::Indented);
     else
-        m_out << StateReport::toText(session.state, session.identity());
+        m_out << StateReport::toText(session.device.state, session.identity());
     m_out.flush();
     return kExitOk;
 }
 
 int CliCommands::route(CliSession &session, const CliOptions &options)
 {
-    DeviceCommands commands(session.sender, session.state);
+    DeviceCommands commands(session.device.sender, session.device.state);
     const QString list = outputList(options.routeOutputs);
     if (!commands.RouteInputToOutputs(options.routeInput, list, DeviceCommands::kRouteWait))
         return fail(kExitNoLink, u"no answer to the switch: %1"_s.arg(session.linkProblem()));
-    const QString reply = session.state.ReplyRoute.trimmed();
-    if (!session.sender.SendAndWait(
-            CommandText::GetSysRouteMatrix(), session.state.ReplyRoute, DeviceCommands::kRouteWait))
+    const QString reply = session.device.state.ReplyRoute.trimmed();
+    if (!session.device.sender.SendAndWait(
+            CommandText::GetSysRouteMatrix(), session.device.state.ReplyRoute, DeviceCommands::kRouteWait))
         return fail(
             kExitNoLink, u"the switch was answered, but not the routing: %1"_s.arg(session.linkProblem()));
     if (options.json) {
-        QJsonObject o = StateReport::toJson(session.state, session.identity());
+        QJsonObject o = StateReport::toJson(session.device.state, session.identity());
         QJsonObject result { { u"reply"_s, reply }, { u"route"_s, o.value(u"route"_s) } };
         m_out << QJsonDocument(result).toJson(QJsonDocument::Indented);
     } else {
         m_out << "IN" << options.routeInput << " VIDEO " << reply << '\n'
-              << StateReport::routingText(session.state);
+              << StateReport::routingText(session.device.state);
     }
     m_out.flush();
     return kExitOk;
@@ -193,7 +193,7 @@ int CliCommands::send(CliSession &session, const CliOptions &options)
         ++replies;
         m_out << line << Qt::endl;
     });
-    session.sender.SendCommands(options.commandText);
+    session.device.sender.SendCommands(options.commandText);
     QEventLoop loop;
     QTimer::singleShot(options.waitMs, &loop, &QEventLoop::quit);
     loop.exec();
@@ -209,9 +209,9 @@ int CliCommands::watch(CliSession &session, const CliOptions &options)
     const int code = session.readState(options.timeoutSeconds * 1000, error);
     if (code != kExitOk)
         return fail(code, error);
-    m_out << StateReport::toText(session.state, session.identity()) << Qt::endl;
+    m_out << StateReport::toText(session.device.state, session.identity()) << Qt::endl;
 
-    QMap<QString, QString> shown = StateReport::facts(session.state);
+    QMap<QString, QString> shown = StateReport::facts(session.device.state);
     const bool all = options.allReplies;
     QObject::connect(&session.tap, &ReplyTap::replyLine, &session, [this, all](const QString &line) {
         if (all || !answersPoll(line))
@@ -224,12 +224,12 @@ int CliCommands::watch(CliSession &session, const CliOptions &options)
             loop.quit();
             return;
         }
-        if (session.link.parameters().LinkStatus == 3 && session.wrongModel()) {
+        if (session.device.link.parameters().LinkStatus == 3 && session.wrongModel()) {
             result = fail(kExitWrongModel, session.wrongModelText());
             loop.quit();
             return;
         }
-        const QMap<QString, QString> now = StateReport::facts(session.state);
+        const QMap<QString, QString> now = StateReport::facts(session.device.state);
         for (auto it = now.cbegin(); it != now.cend(); ++it) {
             if (shown.value(it.key()) != it.value())
                 m_out << "* " << it.key() << ' ' << it.value() << Qt::endl;

@@ -3,8 +3,7 @@
 #include "CliOptions.h"
 
 #include "config/AppFolders.h"
-#include "config/SettingsFile.h"
-#include "config/TextHelpers.h"
+#include "base/TextNumbers.h"
 #include "i18n/LanguageText.h"
 #include "link/CommandText.h"
 
@@ -33,65 +32,33 @@ bool sameKey(const QString &a, const QString &b)
 
 } // namespace
 
-CliSession::CliSession(QObject *parent)
+CliSession::CliSession(const QString &settingsFile, QObject *parent)
     : QObject(parent)
-    , parser(state, link.parameters(), replyContext())
-    , sequencer(state, link, sender, readContext())
+    , device({ transports, wait, serialPorts }, ApplicationFolder(), SettingsPath(settingsFile), 1)
 {
-    parser.AttachTo(link);
     // The tap sees the text first and hands it on to the parser.
-    link.setReplySink(&tap);
+    device.link.setReplySink(&tap);
     pollTimer.setInterval(kPollIntervalMs);
     pollTimer.setTimerType(Qt::PreciseTimer);
     connect(&pollTimer, &QTimer::timeout, this, [this] {
-        sequencer.MainPollTick();
+        device.sequencer.MainPollTick();
         emit ticked();
     });
 }
 
-ReplyContext CliSession::replyContext()
+void CliSession::load(const QString &logPath)
 {
-    ReplyContext c;
-    c.selectedModel = [this]() -> const DeviceModel & { return catalogue.at(registry.SelectedModel); };
-    c.storedWalls = [this]() -> const QList<VideoWall> * {
-        const DeviceRecord *record = registry.selectedRecord();
-        return record ? &record->VideoWalls : nullptr;
-    };
-    return c;
-}
-
-StateReadContext CliSession::readContext()
-{
-    StateReadContext c;
-    c.pollConnection = [this] { return settings.PollConnection != 0; };
-    c.deviceSelected = [this] { return registry.SelectedDevice != 0; };
-    c.isSelectedModelName = [this](const QString &name) { return isSelectedModelName(name); };
-    c.storeInternalName = [this](const QString &name) {
-        if (DeviceRecord *record = registry.selectedRecord())
-            record->InternalName = name;
-    };
-    c.adminMode = [] { return true; };
-    c.showAudioToUser = [this] { return settings.USERShowAudio != 0; };
-    return c;
-}
-
-void CliSession::load(const QString &settingsFile, const QString &logPath)
-{
-    const QString folder = ApplicationFolder();
-    language.ListLanguages(folder);
-    LoadSettings(settings, SettingsPath(settingsFile), language.LanguageCodes, catalogue,
-        QDir(folder).filePath(CatalogueFileName()), registry, target);
-    language.ApplyLanguage(messages, settings.Tongue, {}, folder);
-    serialPorts.setExplicitPaths(settings.ComPortPaths);
-    link.parameters().ExchangeLogPath = logPath;
+    device.loadConfiguration();
+    device.applyLanguage();
+    device.setExchangeLogPath(logPath);
 }
 
 bool CliSession::selectDevice(const CliOptions &options, QString &error)
 {
     int index = 0;
     if (!options.deviceKey.isEmpty()) {
-        for (int k = 1; k < registry.KnownDevices.size(); ++k) {
-            const DeviceRecord &record = registry.KnownDevices.at(k);
+        for (int k = 1; k < device.registry.KnownDevices.size(); ++k) {
+            const DeviceRecord &record = device.registry.KnownDevices.at(k);
             if (record.Typ != 0 && sameKey(record.MAC, options.deviceKey)) {
                 index = k;
                 break;
@@ -102,55 +69,54 @@ bool CliSession::selectDevice(const CliOptions &options, QString &error)
             return false;
         }
     } else if (!options.modelName.isEmpty()) {
-        const int typ = FindModel(catalogue, options.modelName, {});
+        const int typ = FindModel(device.catalogue, options.modelName, {});
         if (typ == 0) {
             error = u"the catalogue has no model \"%1\" (see quillon-cli models)"_s.arg(options.modelName);
             return false;
         }
         // A device of this run only: it has no key, so nothing of it is ever written.
         DeviceRecord record;
-        registry.ClearDeviceRecord(record);
+        device.registry.ClearDeviceRecord(record);
         record.Typ = typ;
         record.LastCONN = options.connection;
-        registry.KnownDevices.append(record);
-        index = int(registry.KnownDevices.size()) - 1;
+        device.registry.KnownDevices.append(record);
+        index = int(device.registry.KnownDevices.size()) - 1;
     } else {
-        index = registry.SelectedDevice;
+        index = device.registry.SelectedDevice;
         if (index == 0) {
             error = u"no device given and none used last: use --device KEY or --model NAME --connect TEXT"_s;
             return false;
         }
     }
-    registry.SelectDevice(index, target);
+    device.registry.SelectDevice(index, device.selectionTarget);
     if (!options.connection.isEmpty())
-        target.SelectLinkParameters(options.connection);
+        device.selectionTarget.SelectLinkParameters(options.connection);
     return true;
 }
 
 bool CliSession::isSelectedModelName(const QString &factoryName) const
 {
-    return registry.SelectedModel != 0 && !factoryName.isEmpty()
-        && FindModel(catalogue, {}, factoryName) == registry.SelectedModel;
+    return device.isSelectedModelName(factoryName);
 }
 
 bool CliSession::wrongModel() const
 {
-    const QString &name = state.ReplyFactoryDevName;
+    const QString &name = device.state.ReplyFactoryDevName;
     return !name.trimmed().isEmpty() && !isSelectedModelName(name);
 }
 
 QString CliSession::wrongModelText() const
 {
     return u"wrong device model: the device answers as \"%1\", the device selected is a %2"_s.arg(
-        state.ReplyFactoryDevName.trimmed(), catalogue.at(registry.SelectedModel).model);
+        device.state.ReplyFactoryDevName.trimmed(), device.catalogue.at(device.registry.SelectedModel).model);
 }
 
 QString CliSession::linkProblem()
 {
-    link.IndicateLinkState(registry.SelectedDevice != 0, state.ReadProgress, state.RouteChanged != 0);
-    QString text = link.indication().text;
-    if (!link.exchangeLine().isEmpty())
-        text += u" (%1)"_s.arg(link.exchangeLine());
+    device.link.IndicateLinkState(device.registry.SelectedDevice != 0, device.state.ReadProgress, device.state.RouteChanged != 0);
+    QString text = device.link.indication().text;
+    if (!device.link.exchangeLine().isEmpty())
+        text += u" (%1)"_s.arg(device.link.exchangeLine());
     return text;
 }
 
@@ -158,13 +124,13 @@ int CliSession::connectDevice(int timeoutMs, QString &error)
 {
     QElapsedTimer clock;
     clock.start();
-    while (state.ReplyFactoryDevName.isEmpty() && clock.elapsed() < timeoutMs) {
+    while (device.state.ReplyFactoryDevName.isEmpty() && clock.elapsed() < timeoutMs) {
         const qint64 left = timeoutMs - clock.elapsed();
         // A probe whose answer is lost is sent again about once a second.
         const int waits = int(std::clamp<qint64>(left / 100, 1, 10));
-        sender.SendAndWait(CommandText::GetSysFactoryDevName(), state.ReplyFactoryDevName, waits, true);
+        device.sender.SendAndWait(CommandText::GetSysFactoryDevName(), device.state.ReplyFactoryDevName, waits, true);
     }
-    if (state.ReplyFactoryDevName.isEmpty()) {
+    if (device.state.ReplyFactoryDevName.isEmpty()) {
         error = u"no answer from the device at \"%1\": %2"_s.arg(identity().connection, linkProblem());
         return kExitNoLink;
     }
@@ -189,12 +155,12 @@ int CliSession::readState(int timeoutMs, QString &error)
 {
     QEventLoop loop;
     int result = kExitNoLink;
-    const auto done = connect(&sequencer, &StateReadSequencer::fullReadCompleted, &loop, [&] {
+    const auto done = connect(&device.sequencer, &StateReadSequencer::fullReadCompleted, &loop, [&] {
         result = kExitOk;
         loop.quit();
     });
     const auto check = connect(this, &CliSession::ticked, &loop, [&] {
-        if (link.parameters().LinkStatus == 3 && wrongModel()) {
+        if (device.link.parameters().LinkStatus == 3 && wrongModel()) {
             result = kExitWrongModel;
             loop.quit();
         }
@@ -203,7 +169,7 @@ int CliSession::readState(int timeoutMs, QString &error)
     deadline.setSingleShot(true);
     connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
     deadline.start(timeoutMs);
-    state.ReadProgress = 1;
+    device.state.ReadProgress = 1;
     startPolling();
     loop.exec();
     stopPolling();
@@ -218,19 +184,19 @@ int CliSession::readState(int timeoutMs, QString &error)
 
 QString CliSession::localText(const QString &text) const
 {
-    return PickLanguageText(text, settings.Tongue).trimmed();
+    return PickLanguageText(text, device.settings.Tongue).trimmed();
 }
 
 StateReport::Identity CliSession::identity() const
 {
     StateReport::Identity id;
-    id.model = catalogue.at(registry.SelectedModel).model;
-    id.factoryName = state.ReplyFactoryDevName.trimmed();
-    if (const DeviceRecord *record = registry.selectedRecord()) {
+    id.model = device.catalogue.at(device.registry.SelectedModel).model;
+    id.factoryName = device.state.ReplyFactoryDevName.trimmed();
+    if (const DeviceRecord *record = device.registry.selectedRecord()) {
         id.deviceName = record->InternalName.trimmed();
         id.connection = record->LastCONN;
     }
-    const LinkParameters &p = link.parameters();
+    const LinkParameters &p = device.link.parameters();
     if (p.LinkKind == u"tcp"_s)
         id.connection = u"tcp %1 %2"_s.arg(p.HostAddress).arg(p.HostPort);
     else if (p.LinkKind == u"com"_s)

@@ -3,20 +3,10 @@
 #include "ReplyTap.h"
 #include "StateReport.h"
 
-#include "config/DeviceRegistry.h"
-#include "config/LinkedSelectionTarget.h"
-#include "config/ModelCatalogue.h"
-#include "config/Settings.h"
-#include "i18n/Language.h"
-#include "i18n/Messages.h"
-#include "link/CommandSender.h"
-#include "link/DeviceState.h"
-#include "link/Link.h"
-#include "link/ReplyParser.h"
-#include "link/StateReadSequencer.h"
 #include "platform/QtTransportFactory.h"
 #include "platform/QtWaitService.h"
 #include "platform/SerialPortList.h"
+#include "session/DeviceSession.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -26,8 +16,9 @@ namespace qk {
 
 struct CliOptions;
 
-// The client's composition: the catalogue, settings and known devices of the application, the
-// device state, the link with its reply parser, and the main poll on its own 50 ms timer.
+// The client's composition: the Qt platform services, the application's device session (its
+// catalogue, settings, known devices, device state and link), and the main poll on its own
+// 50 ms timer.
 class CliSession : public QObject
 {
     Q_OBJECT
@@ -35,12 +26,13 @@ class CliSession : public QObject
 public:
     static constexpr int kPollIntervalMs = 50;
 
-    explicit CliSession(QObject *parent = nullptr);
+    // settingsFile: as the application's /i: (empty: the default settings file).
+    explicit CliSession(const QString &settingsFile = {}, QObject *parent = nullptr);
 
     // Loads the languages, the catalogue, the known devices and the settings as the application
     // does at start-up (which selects the device used last) and applies the language of the
     // settings to the messages. Nothing is ever written back.
-    void load(const QString &settingsFile, const QString &logPath);
+    void load(const QString &logPath);
     // Selects the device the options name, or keeps the one used last; false with a message
     // when there is none.
     bool selectDevice(const CliOptions &options, QString &error);
@@ -64,30 +56,18 @@ public:
     // A catalogue text in the language of the settings.
     QString localText(const QString &text) const;
 
-    Language language;
-    Messages messages;
-    ModelCatalogue catalogue;
-    Settings settings;
-    DeviceRegistry registry { catalogue, messages };
-    DeviceState state;
     QtTransportFactory transports;
     QtWaitService wait;
     SerialPortList serialPorts;
-    Link link { transports, wait, serialPorts, messages };
-    CommandSender sender { link, wait };
-    ReplyParser parser;
-    ReplyTap tap { parser };
-    LinkedSelectionTarget target { link, state, registry };
-    StateReadSequencer sequencer;
+    // The client's device: the application's core, an administrator's view of it.
+    DeviceSession device;
+    ReplyTap tap { device.parser };
     QTimer pollTimer;
 
 signals:
     // After every tick of the main poll.
     void ticked();
 
-private:
-    ReplyContext replyContext();
-    StateReadContext readContext();
 };
 
 } // namespace qk

@@ -1,6 +1,6 @@
 #include "StateReport.h"
 
-#include "config/Lists.h"
+#include "base/Lists.h"
 #include "link/DeviceState.h"
 
 #include <QJsonArray>

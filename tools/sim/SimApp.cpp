@@ -5,7 +5,8 @@
 #include "SimPtyLink.h"
 #include "SimTcpServer.h"
 #include "SimUdpLink.h"
-#include "config/TextHelpers.h"
+#include "base/TextTokens.h"
+#include "base/TextNumbers.h"
 
 #include <QTcpSocket>
 

@@ -15,8 +15,9 @@
 #include <QToolButton>
 #include <QToolTip>
 
-#include "config/Lists.h"
-#include "config/TextHelpers.h"
+#include "base/Lists.h"
+#include "base/TextTokens.h"
+#include "base/TextNumbers.h"
 #include "crosspoint/CrosspointBuilder.h"
 #include "crosspoint/CrosspointContext.h"
 #include "i18n/Messages.h"

@@ -1,4 +1,4 @@
-#include "app/AboutTexts.h"
+#include "session/AboutTexts.h"
 
 #include "Version.h"
 #include "i18n/Messages.h"

@@ -1,4 +1,4 @@
-#include "config/Lists.h"
+#include "base/Lists.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "config/IniFile.h"
+#include "base/IniFile.h"
 #include "Version.h"
-#include "config/FileApi.h"
+#include "base/FileApi.h"
 #include "support/TestFiles.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "config/AnsiCodec.h"
+#include "base/AnsiCodec.h"
 
 #include <gtest/gtest.h>
 

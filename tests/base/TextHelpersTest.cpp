@@ -1,5 +1,9 @@
-#include "config/TextHelpers.h"
-#include "config/Lists.h"
+#include "base/TextTokens.h"
+#include "base/TextNumbers.h"
+#include "base/Ipv4Text.h"
+#include "base/ListHelpers.h"
+#include "base/PathText.h"
+#include "base/Lists.h"
 
 #include <cmath>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "app/AppCrosspointContext.h"
+#include "crosspoint/AppCrosspointContext.h"
 
 #include "config/DeviceRegistry.h"
 #include "config/ModelCatalogue.h"

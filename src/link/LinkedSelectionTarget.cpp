@@ -1,7 +1,7 @@
-#include "config/LinkedSelectionTarget.h"
+#include "link/LinkedSelectionTarget.h"
 
 #include "config/DeviceRegistry.h"
-#include "config/Lists.h"
+#include "base/Lists.h"
 #include "link/DeviceState.h"
 #include "link/Link.h"
 

@@ -1,4 +1,4 @@
-#include "config/FileApi.h"
+#include "base/FileApi.h"
 #include "support/TestFiles.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "app/ShortDeviceText.h"
+#include "session/ShortDeviceText.h"
 
 #include "config/DeviceModel.h"
 #include "config/DeviceRecord.h"

@@ -1,5 +1,5 @@
 #include "config/DeviceRegistry.h"
-#include "config/LinkedSelectionTarget.h"
+#include "link/LinkedSelectionTarget.h"
 #include "config/ModelCatalogue.h"
 #include "i18n/Messages.h"
 #include "link/DeviceState.h"

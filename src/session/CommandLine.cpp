@@ -1,7 +1,7 @@
-#include "app/CommandLine.h"
+#include "session/CommandLine.h"
 
 #include "Version.h"
-#include "config/TextHelpers.h"
+#include "base/TextTokens.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,7 +1,8 @@
-#include "app/PresetEntries.h"
+#include "presets/PresetEntries.h"
 
 #include "config/ListPresentation.h"
-#include "config/TextHelpers.h"
+#include "base/TextTokens.h"
+#include "base/TextNumbers.h"
 #include "i18n/Messages.h"
 
 using namespace Qt::StringLiterals;

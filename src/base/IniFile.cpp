@@ -1,9 +1,10 @@
-#include "config/IniFile.h"
+#include "base/IniFile.h"
 
 #include "Version.h"
-#include "config/AnsiCodec.h"
-#include "config/FileApi.h"
-#include "config/TextHelpers.h"
+#include "base/AnsiCodec.h"
+#include "base/FileApi.h"
+#include "base/TextTokens.h"
+#include "base/TextNumbers.h"
 
 #include <QFileInfo>
 #include <QSaveFile>

@@ -1,0 +1,20 @@
+#pragma once
+
+// Tokens, trimming and escapes of texts read from files, the user and the device.
+// "Trim" removes spaces only (not tabs).
+
+#include <QString>
+
+namespace qk {
+
+// Cuts the next token off `text` at `delimiter` (non-empty, any length).
+QString TakeToken(QString &text, const QString &delimiter, bool skipLeading, bool trim);
+// The token TakeToken would return; `text` is unchanged.
+QString PeekToken(const QString &text, const QString &delimiter, bool skipLeading, bool trim);
+QString Unquote(const QString &text, const QString &quoteSet, bool searchForward);
+QString TrimSpaces(const QString &text);
+QString DropRight(const QString &text, int n);
+QString DecodeEscapes(const QString &text);
+QString CleanInternalName(const QString &text);
+
+}  // namespace qk

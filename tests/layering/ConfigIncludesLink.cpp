@@ -1,0 +1,2 @@
+// Must not compile: the configuration layer sits below the link.
+#include "link/Link.h"

@@ -1,0 +1,2 @@
+// Must not compile: no core library sees Widgets.
+#include <QWidget>
