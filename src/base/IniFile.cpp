@@ -236,7 +236,11 @@ int IniFile::WriteIniLine(const QString &text)
     }
     if (m_writeFailed)
         return m_lastError;
-    const QString line = text + u"\r\n"_s;
+    // A line break inside a value would end the line early, and what follows it would be
+    // read back as a key of its own.
+    QString line = text;
+    line.replace(u'\r', u' ').replace(u'\n', u' ');
+    line += u"\r\n"_s;
     QByteArray bytes;
     if (!m_utf8) {
         bytes = StringToAnsi(line);

@@ -51,7 +51,7 @@ public:
     // Starts writing a new version of the file. False when the temporary file cannot
     // be created; the writes that follow are then ignored and CloseIni() fails.
     bool OpenIniForWrite(const QString &path, EncodingMode mode = EncodingMode::Utf8);
-    // Appends text + CR LF. Returns LastError().
+    // Appends text + CR LF; a CR or LF inside text is written as a space. Returns LastError().
     int WriteIniLine(const QString &text);
 
     // Ends reading, or commits a write. True when a write reached the disk in full

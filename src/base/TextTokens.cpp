@@ -150,4 +150,15 @@ QString CleanInternalName(const QString &text)
     return out;
 }
 
+QString DropControlCharacters(const QString &text)
+{
+    QString clean;
+    clean.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.category() != QChar::Other_Control)
+            clean += c;
+    }
+    return clean;
+}
+
 }  // namespace qk

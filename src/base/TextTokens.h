@@ -16,5 +16,7 @@ QString TrimSpaces(const QString &text);
 QString DropRight(const QString &text, int n);
 QString DecodeEscapes(const QString &text);
 QString CleanInternalName(const QString &text);
+// A field typed (or pasted) by the user without its control characters (line breaks, tabs).
+QString DropControlCharacters(const QString &text);
 
 }  // namespace qk

@@ -1,10 +1,12 @@
 #include "config/AppFolders.h"
 
 #include "base/FileApi.h"
+#include "base/LogCategories.h"
 #include "config/ModelCatalogue.h"
 #include "base/PathText.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -32,11 +34,11 @@ QString DataFolder()
     const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (base.isEmpty())
         return {};
-    const QString zelta = StripTrailingSlashes(base) + u"/Zelta"_s;
-    MakeDirectory(base);
-    MakeDirectory(zelta);
-    const QString folder = zelta + u'/' + SettingsBaseName();
-    MakeDirectory(folder);
+    const QString folder = StripTrailingSlashes(base) + u"/Zelta/"_s + SettingsBaseName();
+    // Every missing level, the user data folder's own parents included: a fresh account may
+    // have no ~/.local yet, and XDG_DATA_HOME may name a folder that does not exist.
+    if (!QDir().mkpath(folder))
+        qCWarning(lcFiles, "cannot create the data folder %ls", qUtf16Printable(folder));
     return folder;
 }
 

@@ -361,3 +361,9 @@ TEST(TextHelpers, CleanInternalName)
     EXPECT_EQ(CleanInternalName(u"My Device#1"_s), u"My_Device1"_s);
     EXPECT_EQ(CleanInternalName(u"a-b_c@9 Привет é\t"_s), u"a-b_c@9__"_s);
 }
+
+TEST(TextHelpers, DropControlCharactersKeepsPrintableText)
+{
+    EXPECT_EQ(DropControlCharacters(u"Зал\r\n1\t«A»\x01 é"_s), u"Зал1«A» é"_s);
+    EXPECT_EQ(DropControlCharacters(QString()), QString());
+}

@@ -353,6 +353,24 @@ TEST_F(RegistryFixture, SavingNeedsASelectedDeviceWithAKey)
     EXPECT_TRUE(QFile::exists(file(u"Quillon_Kestrelix_003.ini"_s)));
 }
 
+TEST_F(RegistryFixture, ALineBreakInANameCannotAddAKey)
+{
+    const int k = addDevice(u"00:1A:2B:3C:4D:5E"_s);
+    DeviceRecord &d = registry.KnownDevices[k];
+    d.LastCONN = u"tcp 10.0.0.5 23"_s;
+    d.Name = u"Зал\r\nLastCONN=com 9"_s;
+    d.OutName = {QString(), u"A\rB\nC"_s};
+    registry.SelectedDevice = k;
+    ASSERT_TRUE(registry.SaveSelectedDevice({VideoWall{}}));
+
+    registry.LoadKnownDevices();
+    ASSERT_EQ(registry.KnownDevices.size(), 2);
+    const DeviceRecord &r = registry.KnownDevices.at(1);
+    EXPECT_EQ(r.LastCONN, u"tcp 10.0.0.5 23"_s);
+    EXPECT_EQ(r.Name, u"Зал  LastCONN=com 9"_s);
+    EXPECT_EQ(r.OutName.value(1), u"A B C"_s);
+}
+
 TEST_F(RegistryFixture, DisplayNamesPreferTheUsersNames)
 {
     EXPECT_EQ(registry.InputDisplayName(2, true), messages.text(40) + u" 2"_s);

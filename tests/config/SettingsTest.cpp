@@ -182,6 +182,21 @@ TEST(Settings, PathsLiveInTheUserDataFolder)
         EXPECT_EQ(SettingsPath(c.name), c.path) << c.name.toStdString();
 }
 
+TEST(Settings, DataFolderCreatesEveryMissingParent)
+{
+    TempHome home;
+    // A fresh account: the user data folder and its parents do not exist yet.
+    const QString base = home.path() + u"/no/local/share"_s;
+    qputenv("XDG_DATA_HOME", base.toUtf8());
+    const QString settings = SettingsPath({});
+    EXPECT_EQ(settings, base + u"/Zelta/Quillon_Kestrelix/Quillon_Kestrelix.ini"_s);
+    EXPECT_TRUE(QFileInfo(base + u"/Zelta/Quillon_Kestrelix"_s).isDir());
+    IniFile ini;
+    ASSERT_TRUE(ini.OpenIniForWrite(settings));
+    ini.WriteIniLine(u"PollConnection=1"_s);
+    EXPECT_TRUE(ini.CloseIni());
+}
+
 TEST(Settings, LoadSelectsTheDeviceUsedLast)
 {
     TempHome home;
