@@ -147,6 +147,8 @@ TEST(SimDevice, MultiviewerAndWallsStayConsistent)
             // Invalid geometry changes nothing.
             { "SET OUT3 TVWALL 1 2 2 2 3 1 0 0 0 0 3", { u"OUT3 TVWALL 0 0 1 1 1 1 0 0 0 0"_s } },
             { "SET OUT3 TVWALL 1 2 1 1 1 1 0 0 0 0 3", { u"OUT3 TVWALL 0 0 1 1 1 1 0 0 0 0"_s } },
+            // 5 x 858993460 cells wrap to 4 in 32 bits: still far too many.
+            { "SET OUT3 TVWALL 1 1 5 858993460 1 1 0 0 0 0 3", { u"OUT3 TVWALL 0 0 1 1 1 1 0 0 0 0"_s } },
             // A second output in the cell of output 2 takes it over.
             { "SET OUT3 TVWALL 1 1 2 2 1 2 0 0 0 0 4", { u"OUT3 TVWALL 1 1 2 2 1 2 0 0 0 0"_s } },
             { "GET OUT2 TVWALL", { u"OUT2 TVWALL 0 0 1 1 1 1 0 0 0 0"_s } },

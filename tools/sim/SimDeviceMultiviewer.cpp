@@ -156,8 +156,10 @@ bool SimDevice::placeInWall(int o, const QList<int> &n)
 {
     SimState &s = m_state;
     const int wall = n.at(1), rows = n.at(2), cols = n.at(3), row = n.at(4), col = n.at(5);
+    // Rows and columns come as nine-digit numbers: their product needs 64 bits.
+    const qint64 cells = qint64(rows) * cols;
     if (wall < 1 || wall > kWallSlots || rows < 1 || cols < 1 || row < 1 || col < 1 || row > rows
-        || col > cols || rows * cols < 2 || rows * cols > s.outputs)
+        || col > cols || cells < 2 || cells > s.outputs)
         return false;
     const int first = mvGroupOf(o);
     if (first != 0 && s.mv.at(first).enabled)
