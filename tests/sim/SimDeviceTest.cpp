@@ -122,6 +122,35 @@ TEST(SimDevice, ScriptedInputAndOutputCommands)
         });
 }
 
+// Every ON/OFF setting goes through one path: SET takes exactly ON or OFF in
+// any case, GET takes nothing, and a model without the feature refuses it.
+TEST(SimDevice, OnOffSettingsShareOneRule)
+{
+    DeviceModel model = test::simTestModel();
+    model.mayoutputfreeze = false;
+    SimDevice device(model);
+    runScript(device,
+        {
+            { "SET OUT3 FREEZE ON", { err("SET OUT3 FREEZE ON") } },
+            { "GET OUT3 FREEZE", { err("GET OUT3 FREEZE") } },
+            { "set out3 blackmute on", { u"OUT3 BLACKMUTE ON"_s } },
+            { "GET OUT3 BLACKMUTE", { u"OUT3 BLACKMUTE ON"_s } },
+            { "GET OUT3 BLACKMUTE ON", { err("GET OUT3 BLACKMUTE ON") } },
+            { "SET OUT3 AUDIOMUTE", { err("SET OUT3 AUDIOMUTE") } },
+            { "SET SYS BACKUP on", { u"SYS BACKUP ON"_s } },
+            { "SET SYS BIND ON OFF", { err("SET SYS BIND ON OFF") } },
+            { "GET SYS AUTOREPORT", { u"SYS AUTOREPORT ON"_s } },
+            { "SET OUT2 MV-SHOWWIN1 off", { u"OUT2 MV-SHOWWIN1 OFF"_s } },
+            { "GET OUT2 MV-SHOWWIN1 OFF", { err("GET OUT2 MV-SHOWWIN1 OFF") } },
+            { "SET OUT2 MV-SHOWWIN1 1", { err("SET OUT2 MV-SHOWWIN1 1") } },
+            // The multiviewer input belongs to the whole device only.
+            { "GET OUT3 MVINPUT", { err("GET OUT3 MVINPUT") } },
+            { "GET OUT MVINPUT", { u"OUT MVINPUT OFF"_s } },
+        });
+    EXPECT_FALSE(device.state().freeze.at(3));
+    EXPECT_FALSE(device.state().mv.at(1).windows[1].show);
+}
+
 TEST(SimDevice, MultiviewerAndWallsStayConsistent)
 {
     SimDevice device(test::simTestModel());
@@ -147,6 +176,8 @@ TEST(SimDevice, MultiviewerAndWallsStayConsistent)
             // Invalid geometry changes nothing.
             { "SET OUT3 TVWALL 1 2 2 2 3 1 0 0 0 0 3", { u"OUT3 TVWALL 0 0 1 1 1 1 0 0 0 0"_s } },
             { "SET OUT3 TVWALL 1 2 1 1 1 1 0 0 0 0 3", { u"OUT3 TVWALL 0 0 1 1 1 1 0 0 0 0"_s } },
+            // 5 x 858993460 cells wrap to 4 in 32 bits: still far too many.
+            { "SET OUT3 TVWALL 1 1 5 858993460 1 1 0 0 0 0 3", { u"OUT3 TVWALL 0 0 1 1 1 1 0 0 0 0"_s } },
             // A second output in the cell of output 2 takes it over.
             { "SET OUT3 TVWALL 1 1 2 2 1 2 0 0 0 0 4", { u"OUT3 TVWALL 1 1 2 2 1 2 0 0 0 0"_s } },
             { "GET OUT2 TVWALL", { u"OUT2 TVWALL 0 0 1 1 1 1 0 0 0 0"_s } },

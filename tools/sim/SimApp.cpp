@@ -12,6 +12,8 @@
 
 namespace qk {
 
+using namespace Qt::StringLiterals;
+
 SimApp::SimApp(const DeviceModel &model, const SimOptions &options, QObject *parent)
     : QObject(parent)
     , m_options(options)
@@ -34,7 +36,7 @@ bool SimApp::start(QString *error)
     network.ip = o.moduleIp;
     if (network.ip.isEmpty()) {
         const bool v4 = o.tcp.enabled && o.tcp.address.protocol() == QAbstractSocket::IPv4Protocol;
-        network.ip = v4 ? o.tcp.address.toString() : QStringLiteral("127.0.0.1");
+        network.ip = v4 ? o.tcp.address.toString() : u"127.0.0.1"_s;
     }
     network.nameBlock = m_device.state().factoryName.toLatin1().left(16).leftJustified(16, '\0');
 
@@ -71,17 +73,15 @@ bool SimApp::start(QString *error)
             return fail();
         connect(m_config.get(), &SimConfigServer::restarted, this, [this] {
             const SimNetwork &n = m_device.state().network;
-            log(QStringLiteral("network module restarted: %1 %2 mask %3 gateway %4")
-                    .arg(
-                        n.dhcp ? QStringLiteral("DHCP") : QStringLiteral("static"), n.ip, n.mask, n.gateway));
+            log(u"network module restarted: %1 %2 mask %3 gateway %4"_s.arg(
+                n.dhcp ? u"DHCP"_s : u"static"_s, n.ip, n.mask, n.gateway));
         });
     }
     if (o.control.enabled) {
         m_control = std::make_unique<QTcpServer>();
         if (!m_control->listen(o.control.address, o.control.port)) {
             if (error) {
-                *error = QStringLiteral("cannot listen on the control address %1:%2: %3")
-                             .arg(o.control.address.toString())
+                *error = u"cannot listen on the control address %1:%2: %3"_s.arg(o.control.address.toString())
                              .arg(o.control.port)
                              .arg(m_control->errorString());
             }
@@ -127,17 +127,15 @@ void SimApp::watch(SimConnection *connection)
     connect(connection, &SimConnection::commandHandled, this,
         [this](const QString &command, const QStringList &replies) {
             if (m_options.verbose)
-                log(QStringLiteral("<- ") + command
-                    + (replies.isEmpty() ? QString()
-                                         : QStringLiteral("\n-> ") + replies.join(QStringLiteral("\n-> "))));
+                log(u"<- "_s + command
+                    + (replies.isEmpty() ? QString() : u"\n-> "_s + replies.join(u"\n-> "_s)));
             // Serial pass-through is what an integrator wants to see: always printed.
             const QStringList &serial = m_device.state().serialLog;
             for (; m_serialLogged < serial.size(); ++m_serialLogged) {
                 const QString entry = serial.at(m_serialLogged);
                 const QString speed = entry.section(u' ', 0, 0);
                 const QString data = DecodeEscapes(entry.section(u' ', 1));
-                log(QStringLiteral("RS-232/RS-485 out at %1 bit/s: %2")
-                        .arg(speed, HexDump(data, QStringLiteral(" ")).trimmed()));
+                log(u"RS-232/RS-485 out at %1 bit/s: %2"_s.arg(speed, HexDump(data, u" "_s).trimmed()));
             }
         });
 }
@@ -153,7 +151,7 @@ void SimApp::broadcast(const QStringList &replies)
     if (m_pty)
         m_pty->broadcast(replies);
     if (m_options.verbose)
-        log(QStringLiteral("-> ") + replies.join(QStringLiteral("\n-> ")));
+        log(u"-> "_s + replies.join(u"\n-> "_s));
 }
 
 SimFrontPanel::Result SimApp::panel(const QString &line)
@@ -175,8 +173,7 @@ void SimApp::acceptControl()
                 const SimFrontPanel::Result result = panel(line);
                 QString answer = result.message;
                 if (answer.isEmpty())
-                    answer = result.unsolicited.isEmpty() ? QStringLiteral("ok")
-                                                          : result.unsolicited.join(u'\n');
+                    answer = result.unsolicited.isEmpty() ? u"ok"_s : result.unsolicited.join(u'\n');
                 socket->write(answer.trimmed().toUtf8() + '\n');
             }
         });

@@ -8,18 +8,20 @@
 
 namespace qk {
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 bool loadCatalogue(const QString &path, ModelCatalogue *catalogue, QString *error)
 {
     if (!QFileInfo(path).isFile()) {
-        *error = QStringLiteral("catalogue %1 not found").arg(path);
+        *error = u"catalogue %1 not found"_s.arg(path);
         return false;
     }
     CatalogueLoadReport report;
     LoadModelCatalogue(*catalogue, path, &report);
     if (catalogue->count() == 0) {
-        *error = QStringLiteral("catalogue %1 holds no model").arg(path);
+        *error = u"catalogue %1 holds no model"_s.arg(path);
         return false;
     }
     return true;
@@ -54,8 +56,8 @@ bool LoadSimModel(const QString &cataloguePath, const QString &modelName, Device
         QStringList names;
         for (int i = 1; i <= catalogue.count(); ++i)
             names << catalogue.at(i).model;
-        *error = QStringLiteral("the catalogue %1 has no model \"%2\"; its models are: %3")
-                     .arg(cataloguePath, modelName, names.join(QStringLiteral(", ")));
+        *error = u"the catalogue %1 has no model \"%2\"; its models are: %3"_s.arg(
+            cataloguePath, modelName, names.join(u", "_s));
         return false;
     }
     *model = catalogue.at(index);

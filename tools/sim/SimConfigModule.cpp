@@ -4,6 +4,8 @@
 
 namespace qk {
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr quint8 kSearch = 1;
@@ -23,8 +25,7 @@ QByteArray reversedAddress(const QString &text)
 
 QString addressFromReversed(const QByteArray &d, int at)
 {
-    return QStringLiteral("%1.%2.%3.%4")
-        .arg(quint8(d.at(at + 3)))
+    return u"%1.%2.%3.%4"_s.arg(quint8(d.at(at + 3)))
         .arg(quint8(d.at(at + 2)))
         .arg(quint8(d.at(at + 1)))
         .arg(quint8(d.at(at)));
@@ -79,7 +80,7 @@ QString SimConfigModule::macText(const QByteArray &mac)
 {
     QStringList items;
     for (const char b : mac)
-        items << QStringLiteral("%1").arg(quint8(b), 2, 16, QLatin1Char('0')).toUpper();
+        items << u"%1"_s.arg(quint8(b), 2, 16, QChar(u'0')).toUpper();
     return items.join(u':');
 }
 

@@ -4,6 +4,8 @@
 
 namespace qk {
 
+using namespace Qt::StringLiterals;
+
 SimConfigServer::SimConfigServer(
     SimState &state, const SimModuleOptions &options, int restartMs, QObject *parent)
     : QObject(parent)
@@ -18,8 +20,7 @@ bool SimConfigServer::bind(const QHostAddress &address, quint16 port, QString *e
     if (m_socket.bind(address, port))
         return true;
     if (error) {
-        *error = QStringLiteral("cannot bind the configuration port UDP %1:%2: %3")
-                     .arg(address.toString())
+        *error = u"cannot bind the configuration port UDP %1:%2: %3"_s.arg(address.toString())
                      .arg(port)
                      .arg(m_socket.errorString());
     }

@@ -14,11 +14,13 @@
 
 namespace qk {
 
+using namespace Qt::StringLiterals;
+
 struct SimDeviceOptions
 {
     // Empty: the second piece of the model's signature (or the model name).
     QString factoryName;
-    QString serial = QStringLiteral("SIM0000001");
+    QString serial = u"SIM0000001"_s;
     int versionMajor = 2;
     int versionMinor = 14;
     QString deviceName; // empty: the model name
@@ -63,18 +65,41 @@ public:
     static QString outTag(int output, bool compact);
 
 private:
+    // Command families; each lives in its own SimDevice<Family>.cpp.
     QStringList handleSys(bool set, const QStringList &words, const QString &command);
+    QString sysReply(const QString &key) const;
+    QStringList setSys(const QString &key, const QStringList &args, const QString &command);
+    QStringList setBindPorts(const QStringList &args, const QString &command);
+
     QStringList handleIn(bool set, int input, bool all, const QStringList &words, const QString &command);
+    QString inReply(int input, const QString &key) const;
+    QStringList setInput(int input, const QString &key, const QStringList &args, const QString &command);
+    QStringList uploadEdidPart(int input, const QStringList &args, const QString &command);
+    QStringList routeInput(int input, const QString &outputList, const QString &command);
+    QStringList setRoute(int input, const QList<int> &outputs, bool all);
+
     QStringList handleOut(bool set, int output, bool all, const QStringList &words, const QString &command);
+    QStringList handleAllOutputs(
+        bool set, const QString &keyword, const QStringList &args, const QString &command);
+    QStringList handleLrAudio(
+        bool set, int output, bool all, const QStringList &args, const QString &command);
+    QStringList handleVka(bool set, int output, bool all, const QStringList &args, const QString &command);
+    QStringList handleOutputSetting(
+        bool set, int output, const QString &keyword, const QStringList &args, const QString &command);
+    QStringList displayEdidReplies(int output) const;
+
     QStringList handleMv(
         bool set, int output, const QString &keyword, const QStringList &args, const QString &command);
+    bool setMvWindow(SimMvWindow &window, const QString &kind, const QStringList &args);
     QStringList handleWall(
         bool set, int output, const QString &keyword, const QStringList &args, const QString &command);
-    QStringList handlePeriph(bool set, const QStringList &words, const QString &command);
-
-    QStringList setRoute(int input, const QList<int> &outputs, bool all);
     bool placeInWall(int output, const QList<int> &numbers);
     void removeFromWall(int output);
+
+    QStringList handlePeriph(bool set, const QStringList &words, const QString &command);
+
+    void resetInputs();
+    void resetOutputs();
     SimScene captureScene() const;
     void restoreScene(const SimScene &scene);
     SimScene defaultScene(int n) const;
@@ -86,6 +111,7 @@ private:
     QString outSignalReply(int o) const;
     QString vkaReply(int o) const;
     QString mvReply(int o, const QString &keyword) const;
+    QString bezelReply(int o) const;
     QString bindPortReply() const;
     QString ipReply() const;
     QString lrAudioReply(int k) const;

@@ -4,6 +4,8 @@
 
 namespace qk {
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 int number(const QString &word)
@@ -17,9 +19,9 @@ int number(const QString &word)
 int onOff(const QString &word)
 {
     const QString w = word.toLower();
-    if (w == QLatin1String("on") || w == QLatin1String("1"))
+    if (w == u"on"_s || w == u"1"_s)
         return 1;
-    if (w == QLatin1String("off") || w == QLatin1String("0"))
+    if (w == u"off"_s || w == u"0"_s)
         return 0;
     return -1;
 }
@@ -32,23 +34,22 @@ SimFrontPanel::SimFrontPanel(SimDevice &device)
 
 QString SimFrontPanel::helpText()
 {
-    return QStringLiteral("Front panel commands:\n"
-                          "  route I O[,O...]     route input I to the outputs\n"
-                          "  signal I on|off|2    signal present (1 or 2) or lost on input I\n"
-                          "  display O on|off     display connected or disconnected on output O\n"
-                          "  recall N             recall preset N\n"
-                          "  save N               store the current state as preset N\n"
-                          "  relay N on|off       close or open relay N\n"
-                          "  state                show routing and signal states\n"
-                          "  help                 this text\n"
-                          "  quit                 stop the simulator\n");
+    return u"Front panel commands:\n"
+           u"  route I O[,O...]     route input I to the outputs\n"
+           u"  signal I on|off|2    signal present (1 or 2) or lost on input I\n"
+           u"  display O on|off     display connected or disconnected on output O\n"
+           u"  recall N             recall preset N\n"
+           u"  save N               store the current state as preset N\n"
+           u"  relay N on|off       close or open relay N\n"
+           u"  state                show routing and signal states\n"
+           u"  help                 this text\n"
+           u"  quit                 stop the simulator\n"_s;
 }
 
 QString SimFrontPanel::stateText() const
 {
     const SimState &s = m_device.state();
-    QString text = QStringLiteral("%1 (%2), %3 inputs, %4 outputs\n")
-                       .arg(m_device.model().model, s.factoryName)
+    QString text = u"%1 (%2), %3 inputs, %4 outputs\n"_s.arg(m_device.model().model, s.factoryName)
                        .arg(s.inputs)
                        .arg(s.outputs);
     text += m_device.routeMatrixReply() + u'\n' + m_device.inStateReply() + u'\n' + m_device.outStateReply()
@@ -63,32 +64,32 @@ SimFrontPanel::Result SimFrontPanel::execute(const QString &line)
     if (w.isEmpty())
         return result;
     const QString verb = w.at(0).toLower();
-    const QString usage = QStringLiteral("error: bad arguments; type help");
+    const QString usage = u"error: bad arguments; type help"_s;
 
-    if (verb == QLatin1String("help")) {
+    if (verb == u"help"_s) {
         result.message = helpText();
-    } else if (verb == QLatin1String("quit") || verb == QLatin1String("exit")) {
+    } else if (verb == u"quit"_s || verb == u"exit"_s) {
         result.quit = true;
-    } else if (verb == QLatin1String("state")) {
+    } else if (verb == u"state"_s) {
         result.message = stateText();
-    } else if (verb == QLatin1String("route") && w.size() == 3) {
+    } else if (verb == u"route"_s && w.size() == 3) {
         QList<int> outputs;
         for (const QString &item : w.at(2).split(u','))
             outputs << number(item);
         result.unsolicited = m_device.panelRoute(number(w.at(1)), outputs);
-    } else if (verb == QLatin1String("signal") && w.size() == 3) {
-        const int value = w.at(2) == QLatin1String("2") ? 2 : onOff(w.at(2));
+    } else if (verb == u"signal"_s && w.size() == 3) {
+        const int value = w.at(2) == u"2"_s ? 2 : onOff(w.at(2));
         result.unsolicited = m_device.panelSignal(number(w.at(1)), value);
-    } else if (verb == QLatin1String("display") && w.size() == 3 && onOff(w.at(2)) >= 0) {
+    } else if (verb == u"display"_s && w.size() == 3 && onOff(w.at(2)) >= 0) {
         result.unsolicited = m_device.panelDisplay(number(w.at(1)), onOff(w.at(2)) == 1);
-    } else if ((verb == QLatin1String("recall") || verb == QLatin1String("preset")) && w.size() == 2) {
+    } else if ((verb == u"recall"_s || verb == u"preset"_s) && w.size() == 2) {
         result.unsolicited = m_device.panelRecall(number(w.at(1)));
-    } else if (verb == QLatin1String("save") && w.size() == 2) {
+    } else if (verb == u"save"_s && w.size() == 2) {
         result.unsolicited = m_device.panelSave(number(w.at(1)));
-    } else if (verb == QLatin1String("relay") && w.size() == 3 && onOff(w.at(2)) >= 0) {
+    } else if (verb == u"relay"_s && w.size() == 3 && onOff(w.at(2)) >= 0) {
         result.unsolicited = m_device.panelRelay(number(w.at(1)), onOff(w.at(2)) == 1);
     } else {
-        result.message = QStringLiteral("error: unknown command; type help");
+        result.message = u"error: unknown command; type help"_s;
         return result;
     }
     if (result.unsolicited.isEmpty() && result.message.isEmpty() && !result.quit)

@@ -4,52 +4,61 @@
 
 namespace qk {
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 struct OptionInfo
 {
-    const char *name;
-    const char *valueName; // nullptr: a switch
-    const char *description;
+    QString name;
+    QString valueName; // empty: a switch
+    QString description;
 };
 
 const OptionInfo kOptions[] = {
-    { "help", nullptr, "Show this help and exit." },
-    { "catalogue", "FILE", "Model catalogue (default: Quillon_Kestrelix_Devices.ini beside the program)." },
-    { "model", "NAME", "Model to simulate, as named in the catalogue (default: the first model)." },
-    { "list-models", nullptr, "List the models of the catalogue and exit." },
-    { "tcp", "ADDR:PORT",
-        "Serve the text protocol on TCP (default 127.0.0.1:2323; port 0 picks a free port)." },
-    { "no-tcp", nullptr, "Do not serve TCP." },
-    { "udp", "ADDR:PORT",
-        "Also serve the text protocol on UDP; replies go to the sender of the last command." },
-    { "pty", nullptr, "Also serve it on a pseudo-terminal; its device path is printed." },
-    { "pty-link", "PATH", "Symbolic link to the pseudo-terminal's device end (implies --pty)." },
-    { "config-udp", "ADDR:PORT", "UDP configuration port of the network module (default 127.0.0.1:1901)." },
-    { "no-config-udp", nullptr, "Do not answer on the configuration port." },
-    { "control", "ADDR:PORT", "Accept front-panel commands on this TCP address (loopback addresses only)." },
-    { "no-stdin", nullptr, "Do not read front-panel commands from standard input." },
-    { "mac", "XX:XX:XX:XX:XX:XX", "MAC address of the network module (default 02:51:4B:00:00:01)." },
-    { "module-ip", "ADDR", "IPv4 address the module reports (default: the TCP address)." },
-    { "module-user", "TEXT", "User name of the network module, 5 ASCII characters (default admin)." },
-    { "module-password", "TEXT", "Password of the network module, 5 ASCII characters (default admin)." },
-    { "restart-ms", "MS", "How long the module stays silent after a restart request (default 1000)." },
-    { "serial", "TEXT", "Serial number (default SIM0000001)." },
-    { "firmware", "MAJOR.MINOR", "Firmware version (default 2.14)." },
-    { "device-name", "TEXT", "Initial internal device name (default: the model name)." },
-    { "factory-name", "TEXT",
-        "Answer with this factory name instead of the model's (a wrong-device fault)." },
-    { "seed", "N", "Seed of every random fault (default 1)." },
-    { "latency", "MS", "Delay every reply by MS milliseconds." },
-    { "jitter", "MS", "Add a random 0..MS milliseconds to every reply's delay." },
-    { "drop", "RATE", "Share 0..1 of replies that are never sent." },
-    { "garbage", "RATE", "Share 0..1 of replies preceded by a line of noise." },
-    { "binary", "RATE", "Share 0..1 of replies preceded by a {{...}} binary block." },
-    { "split", "RATE", "Share 0..1 of replies written in two or three pieces." },
-    { "echo", nullptr, "Echo every command before its replies." },
-    { "close-after", "N", "Close each TCP connection after N commands." },
-    { "baud", "SPEED", "Throttle every link to the byte rate of a serial line at SPEED bit/s (8N1)." },
-    { "verbose", nullptr, "Print every command and its replies." },
+    { u"help"_s, {}, u"Show this help and exit."_s },
+    { u"catalogue"_s, u"FILE"_s,
+        u"Model catalogue (default: Quillon_Kestrelix_Devices.ini beside the program)."_s },
+    { u"model"_s, u"NAME"_s, u"Model to simulate, as named in the catalogue (default: the first model)."_s },
+    { u"list-models"_s, {}, u"List the models of the catalogue and exit."_s },
+    { u"tcp"_s, u"ADDR:PORT"_s,
+        u"Serve the text protocol on TCP (default 127.0.0.1:2323; port 0 picks a free port)."_s },
+    { u"no-tcp"_s, {}, u"Do not serve TCP."_s },
+    { u"udp"_s, u"ADDR:PORT"_s,
+        u"Also serve the text protocol on UDP; replies go to the sender of the last command."_s },
+    { u"pty"_s, {}, u"Also serve it on a pseudo-terminal; its device path is printed."_s },
+    { u"pty-link"_s, u"PATH"_s, u"Symbolic link to the pseudo-terminal's device end (implies --pty)."_s },
+    { u"config-udp"_s, u"ADDR:PORT"_s,
+        u"UDP configuration port of the network module (default 127.0.0.1:1901)."_s },
+    { u"no-config-udp"_s, {}, u"Do not answer on the configuration port."_s },
+    { u"control"_s, u"ADDR:PORT"_s,
+        u"Accept front-panel commands on this TCP address (loopback addresses only)."_s },
+    { u"no-stdin"_s, {}, u"Do not read front-panel commands from standard input."_s },
+    { u"mac"_s, u"XX:XX:XX:XX:XX:XX"_s, u"MAC address of the network module (default 02:51:4B:00:00:01)."_s },
+    { u"module-ip"_s, u"ADDR"_s, u"IPv4 address the module reports (default: the TCP address)."_s },
+    { u"module-user"_s, u"TEXT"_s,
+        u"User name of the network module, 5 ASCII characters (default admin)."_s },
+    { u"module-password"_s, u"TEXT"_s,
+        u"Password of the network module, 5 ASCII characters (default admin)."_s },
+    { u"restart-ms"_s, u"MS"_s,
+        u"How long the module stays silent after a restart request (default 1000)."_s },
+    { u"serial"_s, u"TEXT"_s, u"Serial number (default SIM0000001)."_s },
+    { u"firmware"_s, u"MAJOR.MINOR"_s, u"Firmware version (default 2.14)."_s },
+    { u"device-name"_s, u"TEXT"_s, u"Initial internal device name (default: the model name)."_s },
+    { u"factory-name"_s, u"TEXT"_s,
+        u"Answer with this factory name instead of the model's (a wrong-device fault)."_s },
+    { u"seed"_s, u"N"_s, u"Seed of every random fault (default 1)."_s },
+    { u"latency"_s, u"MS"_s, u"Delay every reply by MS milliseconds."_s },
+    { u"jitter"_s, u"MS"_s, u"Add a random 0..MS milliseconds to every reply's delay."_s },
+    { u"drop"_s, u"RATE"_s, u"Share 0..1 of replies that are never sent."_s },
+    { u"garbage"_s, u"RATE"_s, u"Share 0..1 of replies preceded by a line of noise."_s },
+    { u"binary"_s, u"RATE"_s, u"Share 0..1 of replies preceded by a {{...}} binary block."_s },
+    { u"split"_s, u"RATE"_s, u"Share 0..1 of replies written in two or three pieces."_s },
+    { u"echo"_s, {}, u"Echo every command before its replies."_s },
+    { u"close-after"_s, u"N"_s, u"Close each TCP connection after N commands."_s },
+    { u"baud"_s, u"SPEED"_s,
+        u"Throttle every link to the byte rate of a serial line at SPEED bit/s (8N1)."_s },
+    { u"verbose"_s, {}, u"Print every command and its replies."_s },
 };
 
 bool toInt(const QString &text, int low, int high, int *value)
@@ -96,22 +105,21 @@ bool ParseEndpoint(const QString &text, SimEndpoint *endpoint)
 
 QString SimHelpText()
 {
-    QString text
-        = QStringLiteral("Usage: quillon-sim [options]\n"
-                         "A simulated switcher of any model of the catalogue. It answers the GET/SET text\n"
-                         "protocol on TCP, UDP and a pseudo-terminal, and the network module's UDP\n"
-                         "configuration protocol. It binds only to the addresses it is given; every\n"
-                         "default is a loopback address.\n\nOptions:\n");
+    QString text = u"Usage: quillon-sim [options]\n"
+                   u"A simulated switcher of any model of the catalogue. It answers the GET/SET text\n"
+                   u"protocol on TCP, UDP and a pseudo-terminal, and the network module's UDP\n"
+                   u"configuration protocol. It binds only to the addresses it is given; every\n"
+                   u"default is a loopback address.\n\nOptions:\n"_s;
     for (const OptionInfo &o : kOptions) {
-        QString left = QStringLiteral("  --") + QLatin1String(o.name);
-        if (o.valueName)
-            left += u' ' + QLatin1String(o.valueName);
-        text += left.leftJustified(32) + u' ' + QLatin1String(o.description) + u'\n';
+        QString left = u"  --"_s + o.name;
+        if (!o.valueName.isEmpty())
+            left += u' ' + o.valueName;
+        text += left.leftJustified(32) + u' ' + o.description + u'\n';
     }
     text += u'\n';
-    text += QStringLiteral("Front-panel commands are read from standard input and the control socket:\n");
-    text += QStringLiteral("route I O[,O...] | signal I on|off|2 | display O on|off | recall N | save N |\n"
-                           "relay N on|off | state | help | quit\n");
+    text += u"Front-panel commands are read from standard input and the control socket:\n"_s;
+    text += u"route I O[,O...] | signal I on|off|2 | display O on|off | recall N | save N |\n"
+            u"relay N on|off | state | help | quit\n"_s;
     return text;
 }
 
@@ -121,9 +129,9 @@ bool ParseSimOptions(const QStringList &arguments, SimOptions *options, QString 
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     for (const OptionInfo &o : kOptions) {
-        QCommandLineOption option(QString::fromLatin1(o.name), QString::fromLatin1(o.description));
-        if (o.valueName)
-            option.setValueName(QString::fromLatin1(o.valueName));
+        QCommandLineOption option(o.name, o.description);
+        if (!o.valueName.isEmpty())
+            option.setValueName(o.valueName);
         parser.addOption(option);
     }
     if (!parser.parse(arguments)) {
@@ -131,56 +139,55 @@ bool ParseSimOptions(const QStringList &arguments, SimOptions *options, QString 
         return false;
     }
     if (!parser.positionalArguments().isEmpty()) {
-        *error = QStringLiteral("unexpected argument: %1").arg(parser.positionalArguments().first());
+        *error = u"unexpected argument: %1"_s.arg(parser.positionalArguments().first());
         return false;
     }
-    if (parser.isSet(QStringLiteral("help"))) {
+    if (parser.isSet(u"help"_s)) {
         *help = true;
         return true;
     }
-    auto value = [&parser](const char *name) { return parser.value(QString::fromLatin1(name)); };
-    auto isSet = [&parser](const char *name) { return parser.isSet(QString::fromLatin1(name)); };
-    auto bad = [error](const char *name, const QString &v, const char *expected) {
-        *error = QStringLiteral("invalid value \"%1\" for --%2: expected %3")
-                     .arg(v, QString::fromLatin1(name), QString::fromLatin1(expected));
+    auto value = [&parser](const QString &name) { return parser.value(name); };
+    auto isSet = [&parser](const QString &name) { return parser.isSet(name); };
+    auto bad = [error](const QString &name, const QString &v, const QString &expected) {
+        *error = u"invalid value \"%1\" for --%2: expected %3"_s.arg(v, name, expected);
         return false;
     };
 
     SimOptions &o = *options;
-    o.cataloguePath = value("catalogue");
-    o.modelName = value("model");
-    o.listModels = isSet("list-models");
-    if (isSet("tcp") && !ParseEndpoint(value("tcp"), &o.tcp))
-        return bad("tcp", value("tcp"), "ADDR:PORT");
-    if (isSet("no-tcp"))
+    o.cataloguePath = value(u"catalogue"_s);
+    o.modelName = value(u"model"_s);
+    o.listModels = isSet(u"list-models"_s);
+    if (isSet(u"tcp"_s) && !ParseEndpoint(value(u"tcp"_s), &o.tcp))
+        return bad(u"tcp"_s, value(u"tcp"_s), u"ADDR:PORT"_s);
+    if (isSet(u"no-tcp"_s))
         o.tcp.enabled = false;
-    if (isSet("udp") && !ParseEndpoint(value("udp"), &o.udp))
-        return bad("udp", value("udp"), "ADDR:PORT");
-    o.ptyLink = value("pty-link");
-    o.pty = isSet("pty") || !o.ptyLink.isEmpty();
-    if (isSet("config-udp") && !ParseEndpoint(value("config-udp"), &o.configUdp))
-        return bad("config-udp", value("config-udp"), "ADDR:PORT");
-    if (isSet("no-config-udp"))
+    if (isSet(u"udp"_s) && !ParseEndpoint(value(u"udp"_s), &o.udp))
+        return bad(u"udp"_s, value(u"udp"_s), u"ADDR:PORT"_s);
+    o.ptyLink = value(u"pty-link"_s);
+    o.pty = isSet(u"pty"_s) || !o.ptyLink.isEmpty();
+    if (isSet(u"config-udp"_s) && !ParseEndpoint(value(u"config-udp"_s), &o.configUdp))
+        return bad(u"config-udp"_s, value(u"config-udp"_s), u"ADDR:PORT"_s);
+    if (isSet(u"no-config-udp"_s))
         o.configUdp.enabled = false;
-    if (isSet("control")) {
-        if (!ParseEndpoint(value("control"), &o.control))
-            return bad("control", value("control"), "ADDR:PORT");
+    if (isSet(u"control"_s)) {
+        if (!ParseEndpoint(value(u"control"_s), &o.control))
+            return bad(u"control"_s, value(u"control"_s), u"ADDR:PORT"_s);
         // Front-panel access has no password: it stays on this machine.
         if (!o.control.address.isLoopback())
-            return bad("control", value("control"), "a loopback address");
+            return bad(u"control"_s, value(u"control"_s), u"a loopback address"_s);
     }
-    o.readStdin = !isSet("no-stdin");
-    o.verbose = isSet("verbose");
+    o.readStdin = !isSet(u"no-stdin"_s);
+    o.verbose = isSet(u"verbose"_s);
 
-    if (isSet("mac") && !SimConfigModule::parseMac(value("mac"), &o.module.mac))
-        return bad("mac", value("mac"), "six hexadecimal bytes joined by ':'");
-    if (isSet("module-ip")) {
+    if (isSet(u"mac"_s) && !SimConfigModule::parseMac(value(u"mac"_s), &o.module.mac))
+        return bad(u"mac"_s, value(u"mac"_s), u"six hexadecimal bytes joined by ':'"_s);
+    if (isSet(u"module-ip"_s)) {
         QHostAddress a;
-        if (!a.setAddress(value("module-ip")) || a.protocol() != QAbstractSocket::IPv4Protocol)
-            return bad("module-ip", value("module-ip"), "an IPv4 address");
+        if (!a.setAddress(value(u"module-ip"_s)) || a.protocol() != QAbstractSocket::IPv4Protocol)
+            return bad(u"module-ip"_s, value(u"module-ip"_s), u"an IPv4 address"_s);
         o.moduleIp = a.toString();
     }
-    for (const char *name : { "module-user", "module-password" }) {
+    for (const QString &name : { u"module-user"_s, u"module-password"_s }) {
         if (!isSet(name))
             continue;
         const QString v = value(name);
@@ -188,55 +195,55 @@ bool ParseSimOptions(const QStringList &arguments, SimOptions *options, QString 
         for (const QChar c : v)
             ascii = ascii && c.unicode() > 32 && c.unicode() < 127;
         if (!ascii)
-            return bad(name, v, "5 printable ASCII characters");
-        (qstrcmp(name, "module-user") == 0 ? o.module.user : o.module.password) = v.toLatin1();
+            return bad(name, v, u"5 printable ASCII characters"_s);
+        (name == u"module-user"_s ? o.module.user : o.module.password) = v.toLatin1();
     }
-    if (isSet("restart-ms") && !toInt(value("restart-ms"), 0, 600000, &o.restartMs))
-        return bad("restart-ms", value("restart-ms"), "milliseconds 0..600000");
+    if (isSet(u"restart-ms"_s) && !toInt(value(u"restart-ms"_s), 0, 600000, &o.restartMs))
+        return bad(u"restart-ms"_s, value(u"restart-ms"_s), u"milliseconds 0..600000"_s);
 
-    if (isSet("serial"))
-        o.device.serial = value("serial");
-    if (isSet("firmware")) {
-        const QStringList parts = value("firmware").split(u'.');
+    if (isSet(u"serial"_s))
+        o.device.serial = value(u"serial"_s);
+    if (isSet(u"firmware"_s)) {
+        const QStringList parts = value(u"firmware"_s).split(u'.');
         if (parts.size() != 2 || !toInt(parts.at(0), 0, 255, &o.device.versionMajor)
             || !toInt(parts.at(1), 0, 255, &o.device.versionMinor))
-            return bad("firmware", value("firmware"), "MAJOR.MINOR, each 0..255");
+            return bad(u"firmware"_s, value(u"firmware"_s), u"MAJOR.MINOR, each 0..255"_s);
     }
-    if (isSet("device-name"))
-        o.device.deviceName = value("device-name");
-    if (isSet("factory-name")) {
-        if (value("factory-name").isEmpty())
-            return bad("factory-name", value("factory-name"), "a name");
-        o.device.factoryName = value("factory-name");
+    if (isSet(u"device-name"_s))
+        o.device.deviceName = value(u"device-name"_s);
+    if (isSet(u"factory-name"_s)) {
+        if (value(u"factory-name"_s).isEmpty())
+            return bad(u"factory-name"_s, value(u"factory-name"_s), u"a name"_s);
+        o.device.factoryName = value(u"factory-name"_s);
     }
 
     SimFaultOptions &f = o.faults;
     int seed = 1;
-    if (isSet("seed")) {
-        if (!toInt(value("seed"), 0, 2147483647, &seed))
-            return bad("seed", value("seed"), "a number 0..2147483647");
+    if (isSet(u"seed"_s)) {
+        if (!toInt(value(u"seed"_s), 0, 2147483647, &seed))
+            return bad(u"seed"_s, value(u"seed"_s), u"a number 0..2147483647"_s);
         f.seed = quint32(seed);
     }
-    if (isSet("latency") && !toInt(value("latency"), 0, 60000, &f.latencyMs))
-        return bad("latency", value("latency"), "milliseconds 0..60000");
-    if (isSet("jitter") && !toInt(value("jitter"), 0, 60000, &f.jitterMs))
-        return bad("jitter", value("jitter"), "milliseconds 0..60000");
-    if (isSet("drop") && !toRate(value("drop"), &f.dropRate))
-        return bad("drop", value("drop"), "a share 0..1");
-    if (isSet("garbage") && !toRate(value("garbage"), &f.garbageRate))
-        return bad("garbage", value("garbage"), "a share 0..1");
-    if (isSet("binary") && !toRate(value("binary"), &f.binaryRate))
-        return bad("binary", value("binary"), "a share 0..1");
-    if (isSet("split") && !toRate(value("split"), &f.splitRate))
-        return bad("split", value("split"), "a share 0..1");
-    f.echo = isSet("echo");
-    if (isSet("close-after") && !toInt(value("close-after"), 1, 1000000000, &f.closeAfter))
-        return bad("close-after", value("close-after"), "a number of commands, 1 or more");
-    if (isSet("baud") && !toInt(value("baud"), 50, 4000000, &f.baud))
-        return bad("baud", value("baud"), "a speed 50..4000000");
+    if (isSet(u"latency"_s) && !toInt(value(u"latency"_s), 0, 60000, &f.latencyMs))
+        return bad(u"latency"_s, value(u"latency"_s), u"milliseconds 0..60000"_s);
+    if (isSet(u"jitter"_s) && !toInt(value(u"jitter"_s), 0, 60000, &f.jitterMs))
+        return bad(u"jitter"_s, value(u"jitter"_s), u"milliseconds 0..60000"_s);
+    if (isSet(u"drop"_s) && !toRate(value(u"drop"_s), &f.dropRate))
+        return bad(u"drop"_s, value(u"drop"_s), u"a share 0..1"_s);
+    if (isSet(u"garbage"_s) && !toRate(value(u"garbage"_s), &f.garbageRate))
+        return bad(u"garbage"_s, value(u"garbage"_s), u"a share 0..1"_s);
+    if (isSet(u"binary"_s) && !toRate(value(u"binary"_s), &f.binaryRate))
+        return bad(u"binary"_s, value(u"binary"_s), u"a share 0..1"_s);
+    if (isSet(u"split"_s) && !toRate(value(u"split"_s), &f.splitRate))
+        return bad(u"split"_s, value(u"split"_s), u"a share 0..1"_s);
+    f.echo = isSet(u"echo"_s);
+    if (isSet(u"close-after"_s) && !toInt(value(u"close-after"_s), 1, 1000000000, &f.closeAfter))
+        return bad(u"close-after"_s, value(u"close-after"_s), u"a number of commands, 1 or more"_s);
+    if (isSet(u"baud"_s) && !toInt(value(u"baud"_s), 50, 4000000, &f.baud))
+        return bad(u"baud"_s, value(u"baud"_s), u"a speed 50..4000000"_s);
 
     if (!o.tcp.enabled && !o.udp.enabled && !o.pty && !o.listModels) {
-        *error = QStringLiteral("no link left: give --tcp, --udp or --pty");
+        *error = u"no link left: give --tcp, --udp or --pty"_s;
         return false;
     }
     return true;

@@ -13,6 +13,8 @@
 
 namespace qk {
 
+using namespace Qt::StringLiterals;
+
 SimPtyLink::SimPtyLink(SimDevice &device, const SimFaultOptions &faults, QObject *parent)
     : QObject(parent)
 {
@@ -37,22 +39,22 @@ bool SimPtyLink::open(const QString &linkPath, QString *error)
 {
     auto fail = [error](const QString &what) {
         if (error)
-            *error = what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+            *error = what + u": "_s + QString::fromLocal8Bit(std::strerror(errno));
         return false;
     };
     m_master = ::posix_openpt(O_RDWR | O_NOCTTY);
     if (m_master < 0)
-        return fail(QStringLiteral("cannot open a pseudo-terminal"));
+        return fail(u"cannot open a pseudo-terminal"_s);
     if (::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0)
-        return fail(QStringLiteral("cannot unlock the pseudo-terminal"));
+        return fail(u"cannot unlock the pseudo-terminal"_s);
     const char *name = ::ptsname(m_master);
     if (!name)
-        return fail(QStringLiteral("cannot name the pseudo-terminal"));
+        return fail(u"cannot name the pseudo-terminal"_s);
     m_devicePath = QString::fromLocal8Bit(name);
     // Holding the device end open keeps the master readable while clients come and go.
     m_slave = ::open(name, O_RDWR | O_NOCTTY);
     if (m_slave < 0)
-        return fail(QStringLiteral("cannot open %1").arg(m_devicePath));
+        return fail(u"cannot open %1"_s.arg(m_devicePath));
     termios tio {};
     if (::tcgetattr(m_slave, &tio) == 0) {
         ::cfmakeraw(&tio);
@@ -68,13 +70,12 @@ bool SimPtyLink::open(const QString &linkPath, QString *error)
             QFile::remove(linkPath);
         } else if (existing.exists()) {
             if (error)
-                *error
-                    = QStringLiteral("%1 exists and is not a symbolic link; not replacing it").arg(linkPath);
+                *error = u"%1 exists and is not a symbolic link; not replacing it"_s.arg(linkPath);
             return false;
         }
         if (!QFile::link(m_devicePath, linkPath)) {
             if (error)
-                *error = QStringLiteral("cannot create the symbolic link %1").arg(linkPath);
+                *error = u"cannot create the symbolic link %1"_s.arg(linkPath);
             return false;
         }
         m_linkPath = linkPath;

@@ -11,6 +11,8 @@
 
 namespace qk {
 
+using namespace Qt::StringLiterals;
+
 // The placement of one output in a video wall.
 struct SimWallCell
 {
@@ -64,9 +66,9 @@ struct SimScene
 struct SimNetwork
 {
     bool dhcp = false;
-    QString ip = QStringLiteral("127.0.0.1");
-    QString mask = QStringLiteral("255.0.0.0");
-    QString gateway = QStringLiteral("127.0.0.1");
+    QString ip = u"127.0.0.1"_s;
+    QString mask = u"255.0.0.0"_s;
+    QString gateway = u"127.0.0.1"_s;
     int port = 23;
     QByteArray nameBlock = QByteArray(16, '\0');
 };

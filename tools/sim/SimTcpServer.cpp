@@ -6,6 +6,8 @@
 
 namespace qk {
 
+using namespace Qt::StringLiterals;
+
 SimTcpServer::SimTcpServer(SimDevice &device, const SimFaultOptions &faults, QObject *parent)
     : QObject(parent)
     , m_device(device)
@@ -19,8 +21,7 @@ bool SimTcpServer::listen(const QHostAddress &address, quint16 port, QString *er
     if (m_server.listen(address, port))
         return true;
     if (error) {
-        *error = QStringLiteral("cannot listen on TCP %1:%2: %3")
-                     .arg(address.toString())
+        *error = u"cannot listen on TCP %1:%2: %3"_s.arg(address.toString())
                      .arg(port)
                      .arg(m_server.errorString());
     }

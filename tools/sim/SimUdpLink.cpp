@@ -6,6 +6,8 @@
 
 namespace qk {
 
+using namespace Qt::StringLiterals;
+
 SimUdpLink::SimUdpLink(SimDevice &device, const SimFaultOptions &faults, QObject *parent)
     : QObject(parent)
 {
@@ -26,10 +28,7 @@ bool SimUdpLink::bind(const QHostAddress &address, quint16 port, QString *error)
     if (m_socket.bind(address, port))
         return true;
     if (error) {
-        *error = QStringLiteral("cannot bind UDP %1:%2: %3")
-                     .arg(address.toString())
-                     .arg(port)
-                     .arg(m_socket.errorString());
+        *error = u"cannot bind UDP %1:%2: %3"_s.arg(address.toString()).arg(port).arg(m_socket.errorString());
     }
     return false;
 }

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 using namespace qk;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -26,14 +27,13 @@ void printLine(FILE *stream, const QString &text)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("quillon-sim"));
+    QCoreApplication::setApplicationName(u"quillon-sim"_s);
 
     SimOptions options;
     QString error;
     bool help = false;
     if (!ParseSimOptions(QCoreApplication::arguments(), &options, &error, &help)) {
-        printLine(
-            stderr, QStringLiteral("quillon-sim: ") + error + QStringLiteral("\nTry quillon-sim --help."));
+        printLine(stderr, u"quillon-sim: "_s + error + u"\nTry quillon-sim --help."_s);
         return 2;
     }
     if (help) {
@@ -45,7 +45,7 @@ int main(int argc, char **argv)
     if (options.listModels) {
         const QStringList names = SimModelNames(catalogue, &error);
         if (!error.isEmpty()) {
-            printLine(stderr, QStringLiteral("quillon-sim: ") + error);
+            printLine(stderr, u"quillon-sim: "_s + error);
             return 1;
         }
         for (const QString &name : names)
@@ -54,40 +54,36 @@ int main(int argc, char **argv)
     }
     DeviceModel model;
     if (!LoadSimModel(catalogue, options.modelName, &model, &error)) {
-        printLine(stderr, QStringLiteral("quillon-sim: ") + error);
+        printLine(stderr, u"quillon-sim: "_s + error);
         return 1;
     }
 
     SimApp sim(model, options);
     sim.setLog([](const QString &line) { printLine(stdout, line); });
     if (!sim.start(&error)) {
-        printLine(stderr, QStringLiteral("quillon-sim: ") + error);
+        printLine(stderr, u"quillon-sim: "_s + error);
         return 1;
     }
     const SimState &s = sim.device().state();
     printLine(stdout,
-        QStringLiteral("quillon-sim: %1 (factory name %2), %3 inputs, %4 outputs, %5 audio outputs")
+        u"quillon-sim: %1 (factory name %2), %3 inputs, %4 outputs, %5 audio outputs"_s
             .arg(model.model, s.factoryName)
             .arg(s.inputs)
             .arg(s.outputs)
             .arg(s.audioOutputs));
     if (options.tcp.enabled)
-        printLine(stdout, QStringLiteral("tcp %1:%2").arg(options.tcp.address.toString()).arg(sim.tcpPort()));
+        printLine(stdout, u"tcp %1:%2"_s.arg(options.tcp.address.toString()).arg(sim.tcpPort()));
     if (options.udp.enabled)
-        printLine(stdout, QStringLiteral("udp %1:%2").arg(options.udp.address.toString()).arg(sim.udpPort()));
+        printLine(stdout, u"udp %1:%2"_s.arg(options.udp.address.toString()).arg(sim.udpPort()));
     if (options.pty)
         printLine(stdout,
-            QStringLiteral("pty %1").arg(sim.ptyPath())
-                + (options.ptyLink.isEmpty() ? QString()
-                                             : QStringLiteral(" (link %1)").arg(options.ptyLink)));
+            u"pty %1"_s.arg(sim.ptyPath())
+                + (options.ptyLink.isEmpty() ? QString() : u" (link %1)"_s.arg(options.ptyLink)));
     if (options.configUdp.enabled)
-        printLine(stdout,
-            QStringLiteral("config-udp %1:%2")
-                .arg(options.configUdp.address.toString())
-                .arg(sim.configPort()));
+        printLine(
+            stdout, u"config-udp %1:%2"_s.arg(options.configUdp.address.toString()).arg(sim.configPort()));
     if (options.control.enabled)
-        printLine(stdout,
-            QStringLiteral("control %1:%2").arg(options.control.address.toString()).arg(sim.controlPort()));
+        printLine(stdout, u"control %1:%2"_s.arg(options.control.address.toString()).arg(sim.controlPort()));
 
     QObject::connect(&sim, &SimApp::quitRequested, &app, &QCoreApplication::quit, Qt::QueuedConnection);
 
@@ -114,7 +110,7 @@ int main(int argc, char **argv)
                         : (result.message + u'\n').toLocal8Bit().constData(),
                     stdout);
             else if (!result.unsolicited.isEmpty())
-                printLine(stdout, QStringLiteral("sent: ") + result.unsolicited.join(QStringLiteral(" | ")));
+                printLine(stdout, u"sent: "_s + result.unsolicited.join(u" | "_s));
             std::fflush(stdout);
         }
     });
