@@ -332,7 +332,7 @@ void MainWindow::RefreshMainMenus()
     }
     if (c == 0) {
         QAction *entry = m_history.at(0);
-        entry->setText(m_session.messages.text(admin ? 39 : 125));
+        entry->setText(m_session.messages.text(admin ? Msg::NoHistoryYet : Msg::AdminConfiguresConnections));
         entry->setVisible(true);
     }
 
@@ -431,9 +431,9 @@ void MainWindow::historyChosen(int index)
 
 void MainWindow::clearHistory()
 {
-    const DialogService::Answer answer =
-        m_app.services.dialogs.message(m_session.messages.text(106), m_session.messages.text(107),
-                                       DialogService::Buttons::OkCancel, DialogService::Icon::Exclamation);
+    const DialogService::Answer answer = m_app.services.dialogs.message(
+        m_session.messages.text(Msg::ConfirmClearHistory), m_session.messages.text(Msg::ClearHistory),
+        DialogService::Buttons::OkCancel, DialogService::Icon::Exclamation);
     if (answer == DialogService::Answer::Cancel)
         return;
     m_session.registry.DeviceHistory = {QString()};

@@ -253,7 +253,7 @@ TEST(StateReadSequencer, BackgroundPollRepeatsRoutingToOutputStatesWithAPause)
     EXPECT_EQ(routeTicks[1] - routeTicks[0], 5 + 11);
     EXPECT_EQ(routeTicks[2] - routeTicks[1], 5 + 11);
     EXPECT_EQ(rig.link.indication().led, LinkLed::Green);
-    EXPECT_EQ(rig.link.indication().text, rig.messages.text(2));
+    EXPECT_EQ(rig.link.indication().text, rig.messages.text(Msg::ConnectionOk));
 }
 
 TEST(StateReadSequencer, WithoutPollConnectionOnlyARouteChangeRunsOneRound)
@@ -304,7 +304,7 @@ TEST(StateReadSequencer, LinkDownResetsEveryTickAndSendsOnlyTheProbe)
     EXPECT_EQ(rig.factory.tcp().writes.size(), 4); // a probe every 32 ticks
     EXPECT_EQ(rig.link.parameters().LinkStatus, 3);
     EXPECT_EQ(rig.link.indication().led, LinkLed::Red);
-    EXPECT_EQ(rig.link.indication().text, rig.messages.text(4));
+    EXPECT_EQ(rig.link.indication().text, rig.messages.text(Msg::ConnectionError));
 }
 
 TEST(StateReadSequencer, TimeOutClosesTheLinkAndTheFullReadStartsAgain)
@@ -417,7 +417,7 @@ TEST(StateReadSequencer, ProgressIsPublishedAndShownByTheIndicator)
     EXPECT_EQ(rig.state.ReadProgress, 65);
     rig.tick();
     EXPECT_EQ(rig.link.indication().led, LinkLed::Blue);
-    EXPECT_EQ(rig.link.indication().text, rig.messages.text(48, u"65%"_s));
+    EXPECT_EQ(rig.link.indication().text, rig.messages.text(Msg::ReadingState, u"65%"_s));
 
     rig.finishRead();
     ASSERT_FALSE(published.isEmpty());
