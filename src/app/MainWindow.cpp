@@ -230,9 +230,10 @@ void MainWindow::load()
 
     m_session.SelectLinkParameters({});
     state.RouteChanged = 0;
-    const bool selected = m_session.deviceSelected();
-    state.ReadProgress = selected ? 1 : 0;
-    m_session.sequencer.PollStep = selected ? 1 : 0;
+    if (m_session.deviceSelected())
+        m_session.sequencer.startFullRead();
+    else
+        m_session.sequencer.stop();
 
     RefreshMainWindow();
 
