@@ -138,8 +138,8 @@ MainWindow::MainWindow(AppContext &app, QWidget *parent) : QMainWindow(parent), 
 
     connect(&m_session.link, &Link::indicationChanged, this, &MainWindow::showLinkIndication);
     connect(&m_session.link, &Link::exchangeLineChanged, m_bar->exchangeLine(), &QLineEdit::setText);
-    connect(&m_session.sequencer, &StateReadSequencer::lab2Changed, m_bar->diagnosticLabel(),
-            [this](int value) { m_bar->diagnosticLabel()->setText(QString::number(value)); });
+    connect(&m_session.sequencer, &StateReadSequencer::refreshResultChanged, m_bar->diagnosticLabel(),
+        [this](int value) { m_bar->diagnosticLabel()->setText(QString::number(value)); });
     connect(&m_session.sequencer, &StateReadSequencer::fullReadCompleted, this, &MainWindow::fullReadCompleted);
     showLinkIndication();
 }

@@ -317,7 +317,7 @@ void StateReadSequencer::nextStep()
 
 void StateReadSequencer::refreshCells()
 {
-    m_lab2 = m_state.RefreshCells(call(m_context.showAudioToUser), call(m_context.adminMode));
+    m_refreshResult = m_state.RefreshCells(call(m_context.showAudioToUser), call(m_context.adminMode));
 }
 
 void StateReadSequencer::publish()
@@ -326,9 +326,9 @@ void StateReadSequencer::publish()
         m_publishedProgress = m_state.ReadProgress;
         emit readProgressChanged(m_publishedProgress);
     }
-    if (m_lab2 != m_publishedLab2) {
-        m_publishedLab2 = m_lab2;
-        emit lab2Changed(m_lab2);
+    if (m_refreshResult != m_publishedRefreshResult) {
+        m_publishedRefreshResult = m_refreshResult;
+        emit refreshResultChanged(m_refreshResult);
     }
 }
 

@@ -77,8 +77,9 @@ public:
     // done: 100/13 x (step + index/divisor), halves rounded to even; divisor is at least 1.
     static int ProgressPercent(int step, int index, int divisor);
 
-    // The value of the hidden diagnostic label lab2: what RefreshCells returned when last run here.
-    int lab2() const { return m_lab2; }
+    // What RefreshCells (the ChangeCount) returned when last run here; the main window shows it
+    // in its hidden diagnostic label.
+    int refreshResult() const { return m_refreshResult; }
     // Requests the step machine has sent since it was made.
     int requestsSent() const { return m_requestsSent; }
     LinkSupervision &supervision() { return m_supervision; }
@@ -86,7 +87,7 @@ public:
 signals:
     // ReadProgress as it stands after a tick, whenever it differs from the last one reported.
     void readProgressChanged(int percent);
-    void lab2Changed(int value);
+    void refreshResultChanged(int value);
     // A full read reached its end; ReadProgress is 0 again.
     void fullReadCompleted();
 
@@ -133,10 +134,10 @@ private:
     int PollIndex = 0;
     int PollWindow = 0;
     bool PollSkipMvInput = false;
-    int m_lab2 = 0;
+    int m_refreshResult = 0;
     int m_requestsSent = 0;
     int m_publishedProgress = -1;
-    int m_publishedLab2 = -1;
+    int m_publishedRefreshResult = -1;
 };
 
 } // namespace qk

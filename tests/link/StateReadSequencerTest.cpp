@@ -275,8 +275,8 @@ TEST(StateReadSequencer, WithoutPollConnectionOnlyARouteChangeRunsOneRound)
     rig.state.Route[2] = 3;
     rig.tick();
     EXPECT_EQ(rig.state.OutputCell[2].Input, 3);
-    EXPECT_EQ(rig.seq.lab2(), rig.state.ChangeCount);
-    EXPECT_NE(rig.seq.lab2() & DeviceState::kFullRepaint, 0);
+    EXPECT_EQ(rig.seq.refreshResult(), rig.state.ChangeCount);
+    EXPECT_NE(rig.seq.refreshResult() & DeviceState::kFullRepaint, 0);
 
     rig.state.ChangeCount = 0;
     rig.state.RouteChanged = 1;
