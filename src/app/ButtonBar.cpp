@@ -110,9 +110,9 @@ ButtonBar::ButtonBar(QWidget *parent) : QWidget(parent)
         base->hide();
         m_ledBases[i] = base;
     }
-    m_lab2 = new QLabel(this);
-    m_lab2->setObjectName(u"lab2"_s);
-    m_lab2->hide();
+    m_diagnosticLabel = new QLabel(this);
+    m_diagnosticLabel->setObjectName(u"lab2"_s);
+    m_diagnosticLabel->hide();
 
     drawPictures();
     showLink(LedColour::Off, {});

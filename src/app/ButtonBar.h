@@ -36,7 +36,7 @@ public:
     QWidget *optionsGroup() const { return m_frameOptions; }     // frameOPTIONS
     QToolButton *settingsButton() const { return m_cmdSettings; } // cmdSETTINGS
     QToolButton *aboutButton() const { return m_cmdAbout; }       // cmdABOUT
-    QLabel *diagnosticLabel() const { return m_lab2; }            // lab2
+    QLabel *diagnosticLabel() const { return m_diagnosticLabel; } // lab2
 
     // The link indicator: copies the LED picture and sets the text, which is also the LED's tooltip.
     void showLink(LedColour led, const QString &text);
@@ -73,7 +73,7 @@ private:
     QToolButton *m_cmdSettings = nullptr;
     QToolButton *m_cmdAbout = nullptr;
     QLabel *m_ledBases[kLedColourCount] = {};
-    QLabel *m_lab2 = nullptr;
+    QLabel *m_diagnosticLabel = nullptr;
     LedColour m_led = LedColour::Off;
 };
 

@@ -138,8 +138,8 @@ MainWindow::MainWindow(AppContext &app, QWidget *parent) : QMainWindow(parent), 
 
     connect(&m_session.link, &Link::indicationChanged, this, &MainWindow::showLinkIndication);
     connect(&m_session.link, &Link::exchangeLineChanged, m_bar->exchangeLine(), &QLineEdit::setText);
-    connect(&m_session.sequencer, &StateReadSequencer::lab2Changed, m_bar->diagnosticLabel(),
-            [this](int value) { m_bar->diagnosticLabel()->setText(QString::number(value)); });
+    connect(&m_session.sequencer, &StateReadSequencer::refreshResultChanged, m_bar->diagnosticLabel(),
+        [this](int value) { m_bar->diagnosticLabel()->setText(QString::number(value)); });
     connect(&m_session.sequencer, &StateReadSequencer::fullReadCompleted, this, &MainWindow::fullReadCompleted);
     showLinkIndication();
 }
@@ -230,9 +230,10 @@ void MainWindow::load()
 
     m_session.SelectLinkParameters({});
     state.RouteChanged = 0;
-    const bool selected = m_session.deviceSelected();
-    state.ReadProgress = selected ? 1 : 0;
-    m_session.sequencer.PollStep = selected ? 1 : 0;
+    if (m_session.deviceSelected())
+        m_session.sequencer.startFullRead();
+    else
+        m_session.sequencer.stop();
 
     RefreshMainWindow();
 
@@ -332,7 +333,7 @@ void MainWindow::RefreshMainMenus()
     }
     if (c == 0) {
         QAction *entry = m_history.at(0);
-        entry->setText(m_session.messages.text(admin ? 39 : 125));
+        entry->setText(m_session.messages.text(admin ? Msg::NoHistoryYet : Msg::AdminConfiguresConnections));
         entry->setVisible(true);
     }
 
@@ -431,9 +432,9 @@ void MainWindow::historyChosen(int index)
 
 void MainWindow::clearHistory()
 {
-    const DialogService::Answer answer =
-        m_app.services.dialogs.message(m_session.messages.text(106), m_session.messages.text(107),
-                                       DialogService::Buttons::OkCancel, DialogService::Icon::Exclamation);
+    const DialogService::Answer answer = m_app.services.dialogs.message(
+        m_session.messages.text(Msg::ConfirmClearHistory), m_session.messages.text(Msg::ClearHistory),
+        DialogService::Buttons::OkCancel, DialogService::Icon::Exclamation);
     if (answer == DialogService::Answer::Cancel)
         return;
     m_session.registry.DeviceHistory = {QString()};

@@ -328,7 +328,7 @@ QString DeviceRegistry::InputDisplayName(int i, bool withDefault) const
         if (i >= 1 && !name.isEmpty())
             return name;
     }
-    return withDefault ? m_messages.text(40) + u' ' + QString::number(i) : QString();
+    return withDefault ? m_messages.text(Msg::InputShort) + u' ' + QString::number(i) : QString();
 }
 
 QString DeviceRegistry::OutputDisplayName(int o, bool withDefault) const
@@ -341,8 +341,8 @@ QString DeviceRegistry::OutputDisplayName(int o, bool withDefault) const
     if (!withDefault)
         return {};
     if (o > m_catalogue.at(SelectedModel).outputs)
-        return m_messages.text(122);
-    return m_messages.text(41) + u' ' + QString::number(o);
+        return m_messages.text(Msg::AudioOutput);
+    return m_messages.text(Msg::OutputShort) + u' ' + QString::number(o);
 }
 
 QString DeviceRegistry::MvDisplayName(int m, int w, bool withDefault) const
@@ -352,13 +352,13 @@ QString DeviceRegistry::MvDisplayName(int m, int w, bool withDefault) const
         const QString name = (d && m >= 1) ? d->MVName.value(m) : QString();
         if (!name.isEmpty() || !withDefault)
             return name;
-        return m_messages.text(45) + u' ' + QString::number(m);
+        return m_messages.text(Msg::Multiviewer) + u' ' + QString::number(m);
     }
     const int index = (m - 1) * 4 + w;
     const QString name = (d && index >= 1) ? d->MVWindowName.value(index) : QString();
     if (!name.isEmpty() || !withDefault)
         return name;
-    return m_messages.text(47) + u' ' + QString::number(w);
+    return m_messages.text(Msg::Window) + u' ' + QString::number(w);
 }
 
 }  // namespace qk

@@ -58,7 +58,7 @@ CrosspointLayout CrosspointBuilder::build(int frameWidth, int frameHeight) const
     layout.doubleWidth = m_context.doubleWidth();
     layout.cell
         = ComputeCellSize(frameWidth, frameHeight, s.ShownInputCount, s.ShownOutputCount, layout.doubleWidth);
-    layout.mv4InputText = m_messages.text(120);
+    layout.mv4InputText = m_messages.text(Msg::Mv4Picture);
     const int W = layout.cell.width;
     const int H = layout.cell.height;
     const bool mv4Possible = Mv4FeedPossible(s);
@@ -82,12 +82,12 @@ CrosspointLayout CrosspointBuilder::build(int frameWidth, int frameHeight) const
         const QString numberText = withUserName(QString::number(k), m_context.InputDisplayName(k, false));
         col.inputText = m_context.InputDisplayName(k, true);
         if (col.mv4) {
-            col.caption = m_messages.text(118);
-            col.tooltip = m_messages.text(119, numberText);
+            col.caption = m_messages.text(Msg::Mv4);
+            col.tooltip = m_messages.text(Msg::Mv4PictureInput, numberText);
             col.background = kMv4HeaderColour;
         } else {
             col.caption = col.inputText;
-            col.tooltip = m_messages.text(100, numberText);
+            col.tooltip = m_messages.text(Msg::InputClickToRouteToAll, numberText);
             col.background = kPanelColour;
         }
         layout.columns.append(col);
@@ -163,7 +163,7 @@ void CrosspointBuilder::layOutRow(CrosspointRow &row, int H) const
         row.markerTag = o;
         row.markerTooltip = mvName;
         if (m_context.adminMode() || m_context.allowAlterLayouts())
-            row.markerTooltip += u' ' + m_messages.text(46);
+            row.markerTooltip += u' ' + m_messages.text(Msg::DoubleClickToEditWindows);
         row.markerRect = markerRect;
         row.showBox = true;
         row.showBoxChecked = ListAt(s.MvShowWin, o) == u"ON"_s;
@@ -184,8 +184,9 @@ void CrosspointBuilder::layOutRow(CrosspointRow &row, int H) const
         }
         if (slot > 0) {
             const VideoWall &wall = s.Walls.at(slot);
-            const QString description = m_messages.text(42) + u' ' + QString::number(wall.cols) + u'x'
-                + QString::number(wall.rows) + u", "_s + m_messages.text(82) + u' ' + wall.outputs;
+            const QString description = m_messages.text(Msg::VideoWall) + u' ' + QString::number(wall.cols)
+                + u'x' + QString::number(wall.rows) + u", "_s + m_messages.text(Msg::OutputsLowercase) + u' '
+                + wall.outputs;
             row.caption = wall.name.isEmpty() ? description : wall.name;
             row.tooltip = description;
             row.marker = RowMarker::Wall;
@@ -194,7 +195,7 @@ void CrosspointBuilder::layOutRow(CrosspointRow &row, int H) const
             row.markerRect = markerRect;
         } else {
             // The device names a wall this program has no record of.
-            row.caption = m_messages.text(42) + u' ' + wallNumber;
+            row.caption = m_messages.text(Msg::VideoWall) + u' ' + wallNumber;
             row.tooltip = row.caption;
         }
         captionWidth = kCaptionHalfWidth + 8 * kCellGap;
@@ -202,12 +203,12 @@ void CrosspointBuilder::layOutRow(CrosspointRow &row, int H) const
     }
     case DisplayCell::kAudio:
         row.caption = m_context.OutputDisplayName(o, true);
-        row.tooltip = withUserName(m_messages.text(122), m_context.OutputDisplayName(o, false));
+        row.tooltip = withUserName(m_messages.text(Msg::AudioOutput), m_context.OutputDisplayName(o, false));
         break;
     default:
         row.caption = m_context.OutputDisplayName(o, true);
         row.tooltip = withUserName(
-            m_messages.text(44) + u' ' + QString::number(o), m_context.OutputDisplayName(o, false));
+            m_messages.text(Msg::Output) + u' ' + QString::number(o), m_context.OutputDisplayName(o, false));
         break;
     }
 

@@ -12,7 +12,7 @@ QString SimpleCrosspointContext::InputDisplayName(int i, bool withDefault) const
     const QString name = ListAt(inputNames, i);
     if (!name.isEmpty())
         return name;
-    return withDefault ? m_messages.text(40) + u' ' + QString::number(i) : QString();
+    return withDefault ? m_messages.text(Msg::InputShort) + u' ' + QString::number(i) : QString();
 }
 
 QString SimpleCrosspointContext::OutputDisplayName(int o, bool withDefault) const
@@ -22,7 +22,8 @@ QString SimpleCrosspointContext::OutputDisplayName(int o, bool withDefault) cons
         return name;
     if (!withDefault)
         return {};
-    return o > outputCount ? m_messages.text(122) : m_messages.text(41) + u' ' + QString::number(o);
+    return o > outputCount ? m_messages.text(Msg::AudioOutput)
+                           : m_messages.text(Msg::OutputShort) + u' ' + QString::number(o);
 }
 
 QString SimpleCrosspointContext::MvDisplayName(int m, int w, bool withDefault) const
@@ -31,12 +32,12 @@ QString SimpleCrosspointContext::MvDisplayName(int m, int w, bool withDefault) c
         const QString name = ListAt(mvNames, m);
         if (!name.isEmpty() || !withDefault)
             return name;
-        return m_messages.text(45) + u' ' + QString::number(m);
+        return m_messages.text(Msg::Multiviewer) + u' ' + QString::number(m);
     }
     const QString name = ListAt(mvWindowNames, (m - 1) * 4 + w);
     if (!name.isEmpty() || !withDefault)
         return name;
-    return m_messages.text(47) + u' ' + QString::number(w);
+    return m_messages.text(Msg::Window) + u' ' + QString::number(w);
 }
 
 } // namespace qk

@@ -155,6 +155,8 @@ const std::array<QString, Messages::kCount + 1> &builtinTable()
 
 constexpr int kGrowStep = 10;
 
+static_assert(static_cast<int>(Msg::DeviceFirmware) == Messages::kCount, "Msg names the whole table");
+
 } // namespace
 
 Messages::Messages()
@@ -163,27 +165,29 @@ Messages::Messages()
     BuildMessages(none);
 }
 
-QString Messages::text(int n) const
+QString Messages::text(Msg id) const
 {
+    const int n = static_cast<int>(id);
     return (n >= 1 && n < m_texts.size()) ? m_texts.at(n) : QString();
 }
 
-QString Messages::text(int n, const QString &arg1) const
+QString Messages::text(Msg id, const QString &arg1) const
 {
-    QString t = text(n);
+    QString t = text(id);
     t.replace(u"%1"_s, arg1);
     return t;
 }
 
-QString Messages::text(int n, const QString &arg1, const QString &arg2) const
+QString Messages::text(Msg id, const QString &arg1, const QString &arg2) const
 {
-    QString t = text(n, arg1);
+    QString t = text(id, arg1);
     t.replace(u"%2"_s, arg2);
     return t;
 }
 
-void Messages::setText(int n, const QString &text)
+void Messages::setText(Msg id, const QString &text)
 {
+    const int n = static_cast<int>(id);
     if (n >= 1 && n < m_texts.size())
         m_texts[n] = text;
 }

@@ -3,6 +3,8 @@
 // The numbered message table 1..134: every text the code shows comes from here.
 // Built-in texts are Russian; a language file may override any of them.
 
+#include "i18n/Msg.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -18,15 +20,16 @@ public:
     // Filled with the built-in texts (as BuildMessages without a language file).
     Messages();
 
-    // Text of message n ("" when n is not in the table).
-    QString text(int n) const;
-    // text(n) with every "%1" replaced, then every "%2".
-    QString text(int n, const QString &arg1) const;
-    QString text(int n, const QString &arg1, const QString &arg2) const;
-    void setText(int n, const QString &text);
+    // Text of message id ("" when its number is not in the table).
+    QString text(Msg id) const;
+    // text(id) with every "%1" replaced, then every "%2".
+    QString text(Msg id, const QString &arg1) const;
+    QString text(Msg id, const QString &arg1, const QString &arg2) const;
+    void setText(Msg id, const QString &text);
 
     // Built-in (Russian) text of message n, "" outside 1..kCount.
     static QString builtinText(int n);
+    static QString builtinText(Msg id) { return builtinText(static_cast<int>(id)); }
 
     // Message n = the first override "MSG(n)" of the language, else the built-in text.
     // n == 1 starts a new table. In the language's template mode the table is left

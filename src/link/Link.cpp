@@ -15,15 +15,6 @@ using namespace Qt::StringLiterals;
 namespace qk {
 namespace {
 
-constexpr int kMsgTcpOpenFailed = 1;
-constexpr int kMsgLinkWorking = 2;
-constexpr int kMsgNoLink = 3;
-constexpr int kMsgLinkError = 4;
-constexpr int kMsgConnecting = 7;
-constexpr int kMsgNoDevice = 8;
-constexpr int kMsgSetupMode = 14;
-constexpr int kMsgReading = 48;
-
 constexpr int kMinComBaud = 1200;
 constexpr int kDefaultHostPort = 23;
 
@@ -151,7 +142,7 @@ void Link::openTcp()
     }
     if (!connected) {
         CloseLink();
-        setExchangeLine(u"TCP/IP: "_s + m_messages.text(kMsgTcpOpenFailed));
+        setExchangeLine(u"TCP/IP: "_s + m_messages.text(Msg::TcpSocketOpenFailed));
     }
 }
 
@@ -221,20 +212,21 @@ void Link::IndicateLinkState(bool deviceSelected, int readProgress, bool routeCh
     case 0:
         next.led = (readProgress != 0 || routeChanged) ? LinkLed::Blue : LinkLed::Green;
         if (!deviceSelected)
-            next.text = m_messages.text(kMsgNoDevice);
+            next.text = m_messages.text(Msg::NoDeviceSelected);
         else if (readProgress != 0)
-            next.text = m_messages.text(kMsgReading, QString::number(readProgress) + u'%');
+            next.text = m_messages.text(Msg::ReadingState, QString::number(readProgress) + u'%');
         else
-            next.text = m_messages.text(kMsgLinkWorking);
+            next.text = m_messages.text(Msg::ConnectionOk);
         break;
     case 1:
-        next = { LinkLed::Grey, m_messages.text(deviceSelected ? kMsgNoLink : kMsgNoDevice) };
+        next = { LinkLed::Grey, m_messages.text(deviceSelected ? Msg::NoConnection : Msg::NoDeviceSelected) };
         break;
     case 2:
-        next = { LinkLed::Grey, m_messages.text(deviceSelected ? kMsgConnecting : kMsgNoDevice) };
+        next = { LinkLed::Grey, m_messages.text(deviceSelected ? Msg::Connecting : Msg::NoDeviceSelected) };
         break;
     case 3:
-        next = { LinkLed::Red, m_messages.text(deviceSelected ? kMsgLinkError : kMsgNoDevice) };
+        next = { LinkLed::Red,
+            m_messages.text(deviceSelected ? Msg::ConnectionError : Msg::NoDeviceSelected) };
         break;
     default:
         return;
@@ -248,7 +240,7 @@ void Link::SetMainPollRunning(bool on)
         setIndication({ LinkLed::Off, {} });
     } else {
         CloseLink();
-        setIndication({ LinkLed::Blue, m_messages.text(kMsgSetupMode) });
+        setIndication({ LinkLed::Blue, m_messages.text(Msg::SetupMode) });
     }
     m_wait.processEvents();
     m_wait.sleep(100);

@@ -21,6 +21,8 @@ constexpr int kWindowsPerGroup = 4;
 constexpr int kMvInputModelOutputs = 16;
 constexpr int kMvInputGroupFirst = 13;
 
+static_assert(int(StateReadSequencer::Step::TimedOut) == CommandSender::kTimeoutStep);
+
 bool call(const std::function<bool()> &f)
 {
     return f && f();
@@ -43,12 +45,24 @@ int StateReadSequencer::ProgressPercent(int step, int index, int divisor)
     divisor = std::max(divisor, 1);
     // 100 x (step x divisor + index) / (13 x divisor), exactly, halves to even.
     const qint64 num = 100 * (qint64(step) * divisor + index);
-    const qint64 den = qint64(kLastStep) * divisor;
+    const qint64 den = qint64(Step::Complete) * divisor;
     qint64 q = num / den;
     const qint64 twiceRest = 2 * (num % den);
     if (twiceRest > den || (twiceRest == den && (q & 1)))
         ++q;
     return int(q);
+}
+
+void StateReadSequencer::startFullRead()
+{
+    m_state.ReadProgress = 1;
+    PollStep = Step::Start;
+}
+
+void StateReadSequencer::stop()
+{
+    m_state.ReadProgress = 0;
+    PollStep = Step::None;
 }
 
 void StateReadSequencer::MainPollTick()
@@ -58,14 +72,14 @@ void StateReadSequencer::MainPollTick()
 
     if (m_link.parameters().LinkStatus != 0) {
         // A full read is due as soon as the link works again.
-        PollStep = 1;
+        PollStep = Step::Start;
         m_state.ReadProgress = 1;
         m_state.RouteChanged = 0;
         publish();
         return;
     }
-    if (m_state.RouteChanged && PollStep >= 4 && PollStep <= 999) {
-        PollStep = 1;
+    if (m_state.RouteChanged && PollStep >= Step::DevName && PollStep < Step::TimedOut) {
+        PollStep = Step::Start;
         PollIndex = 0;
         PollWindow = 0;
     }
@@ -75,7 +89,7 @@ void StateReadSequencer::MainPollTick()
         if (outcome == Outcome::Continue)
             continue;
         if (outcome == Outcome::Sent && m_state.ReadProgress != 0)
-            m_state.ReadProgress = ProgressPercent(PollStep, PollIndex, progressDivisor());
+            m_state.ReadProgress = ProgressPercent(int(PollStep), PollIndex, progressDivisor());
         break;
     }
     publish();
@@ -85,14 +99,14 @@ StateReadSequencer::Outcome StateReadSequencer::runStep()
 {
     DeviceState &s = m_state;
     switch (PollStep) {
-    case 1:
+    case Step::Start:
         return stepStart();
-    case 2:
+    case Step::Size:
         if (waiting(s.ReplySize))
             return Outcome::Wait;
         // The size comes from the model; the reply only shows that the device answers.
         return send(CommandText::GetSysRouteMatrix(), s.ReplyRoute);
-    case 3:
+    case Step::Route:
         if (waiting(s.ReplyRoute))
             return Outcome::Wait;
         if (s.RouteChanged) {
@@ -102,32 +116,32 @@ StateReadSequencer::Outcome StateReadSequencer::runStep()
         if (s.ReadProgress == 0)
             refreshCells();
         return send(CommandText::GetSysDevName(), s.ReplyDevName);
-    case 4:
+    case Step::DevName:
         return stepDevName();
-    case 5:
+    case Step::LrAudio:
         if (waiting(s.ReplyLrAudio))
             return Outcome::Wait;
         return send(CommandText::GetInState(), s.ReplyInState);
-    case 6:
+    case Step::InState:
         if (waiting(s.ReplyInState))
             return Outcome::Wait;
         return send(CommandText::GetOutState(), s.ReplyOutState);
-    case 7:
+    case Step::OutState:
         return stepOutState();
-    case 8:
+    case Step::Walls:
         return stepWalls();
-    case 9:
+    case Step::MvGroups:
         return stepMvGroups();
-    case 10:
+    case Step::MvWindows:
         return stepMvWindows();
-    case 11:
+    case Step::MvInput:
         return stepMvInput();
-    case 12:
+    case Step::MvInputReply:
         return waiting(s.ReplyMvInput, 1) ? Outcome::Wait : Outcome::Continue;
-    case kLastStep:
+    case Step::Complete:
         return stepComplete();
     default:
-        if (PollStep >= kPauseFirstStep && PollStep <= kPauseEndStep)
+        if (PollStep >= Step::PauseFirst && PollStep <= Step::PauseEnd)
             return stepPause();
         return stepReset();
     }
@@ -142,7 +156,7 @@ StateReadSequencer::Outcome StateReadSequencer::stepStart()
         return Outcome::Stop;
     if (s.ReadProgress == 0) {
         // A background poll does not ask for the size.
-        CommandSender::SkipStep(true, s.ReplySize, PollStep);
+        skipStep(true, s.ReplySize);
         return Outcome::Continue;
     }
     return send(CommandText::GetSysSize(), s.ReplySize);
@@ -155,7 +169,7 @@ StateReadSequencer::Outcome StateReadSequencer::stepDevName()
         return Outcome::Wait;
     if (m_context.storeInternalName)
         m_context.storeInternalName(s.ReplyDevName);
-    if (CommandSender::SkipStep(s.AudioOutputCount == 0, s.ReplyLrAudio, PollStep))
+    if (skipStep(s.AudioOutputCount == 0, s.ReplyLrAudio))
         return Outcome::Continue;
     return send(CommandText::GetOutLrAudio(), s.ReplyLrAudio);
 }
@@ -164,7 +178,7 @@ StateReadSequencer::Outcome StateReadSequencer::stepOutState()
 {
     if (waiting(m_state.ReplyOutState))
         return Outcome::Wait;
-    PollStep = m_state.ReadProgress != 0 ? 8 : kPauseFirstStep;
+    PollStep = m_state.ReadProgress != 0 ? Step::Walls : Step::PauseFirst;
     PollIndex = 0;
     return Outcome::Continue;
 }
@@ -176,7 +190,7 @@ StateReadSequencer::Outcome StateReadSequencer::stepWalls()
         return Outcome::Wait;
     if (PollIndex >= s.OutputCount) {
         PollIndex = 0;
-        ++PollStep;
+        nextStep();
         return Outcome::Continue;
     }
     ++PollIndex;
@@ -192,7 +206,7 @@ StateReadSequencer::Outcome StateReadSequencer::stepMvGroups()
     if (PollIndex > s.VideoOutputSlots() - kGroupSize) {
         PollIndex = 0;
         PollWindow = 0;
-        ++PollStep;
+        nextStep();
         return Outcome::Continue;
     }
     PollIndex = PollIndex == 0 ? 1 : PollIndex + kGroupSize;
@@ -217,7 +231,7 @@ StateReadSequencer::Outcome StateReadSequencer::stepMvWindows()
         if (next == 0) {
             PollIndex = 0;
             PollWindow = 0;
-            ++PollStep;
+            nextStep();
             return Outcome::Continue;
         }
         PollIndex = next;
@@ -231,7 +245,7 @@ StateReadSequencer::Outcome StateReadSequencer::stepMvInput()
     // Input 4 can only be fed from the multiviewer of outputs 13-16.
     PollSkipMvInput
         = !(s.OutputCount == kMvInputModelOutputs && ListAt(s.MvEnable, kMvInputGroupFirst) == u"ON"_s);
-    if (CommandSender::SkipStep(PollSkipMvInput, s.ReplyMvInput, PollStep))
+    if (skipStep(PollSkipMvInput, s.ReplyMvInput))
         return Outcome::Continue;
     return send(CommandText::GetOutMvInput(), s.ReplyMvInput);
 }
@@ -239,7 +253,7 @@ StateReadSequencer::Outcome StateReadSequencer::stepMvInput()
 StateReadSequencer::Outcome StateReadSequencer::stepComplete()
 {
     m_state.ReadProgress = 0;
-    PollStep = 1;
+    PollStep = Step::Start;
     emit fullReadCompleted();
     return Outcome::Stop;
 }
@@ -248,31 +262,33 @@ StateReadSequencer::Outcome StateReadSequencer::stepPause()
 {
     // A full read asked for during the pause starts at once; ending the pause would drop it.
     if (m_state.ReadProgress != 0) {
-        PollStep = 1;
+        PollStep = Step::Start;
         return Outcome::Continue;
     }
-    if (PollStep == kPauseEndStep) {
-        PollStep = 1;
+    if (PollStep == Step::PauseEnd) {
+        PollStep = Step::Start;
         return Outcome::Continue;
     }
-    ++PollStep;
+    nextStep();
     return Outcome::Stop;
 }
 
 StateReadSequencer::Outcome StateReadSequencer::stepReset()
 {
-    // A time-out (step 1000) or a step that does not exist: drop the link and read everything
+    // A time-out, no step or a step that does not exist: drop the link and read everything
     // again once the supervision finds it working.
     m_link.CloseLink();
     m_state.ReadProgress = 1;
-    PollStep = 1;
+    PollStep = Step::Start;
     return Outcome::Stop;
 }
 
 StateReadSequencer::Outcome StateReadSequencer::send(const QString &command, QString &slot, int increment)
 {
     // Armed before sending, so that an answer that comes at once is not wiped.
-    m_sender.ArmStep(slot, QString(), PollTimeout, PollStep, kStepTimeoutTicks, increment);
+    int step = int(PollStep);
+    m_sender.ArmStep(slot, QString(), PollTimeout, step, kStepTimeoutTicks, increment);
+    PollStep = Step(step);
     m_sender.SendCommands(command);
     ++m_requestsSent;
     return Outcome::Sent;
@@ -280,12 +296,28 @@ StateReadSequencer::Outcome StateReadSequencer::send(const QString &command, QSt
 
 bool StateReadSequencer::waiting(const QString &slot, int increment)
 {
-    return CommandSender::CheckStep(slot, PollTimeout, PollStep, increment);
+    int step = int(PollStep);
+    const bool result = CommandSender::CheckStep(slot, PollTimeout, step, increment);
+    PollStep = Step(step);
+    return result;
+}
+
+bool StateReadSequencer::skipStep(bool skip, QString &slot)
+{
+    int step = int(PollStep);
+    const bool result = CommandSender::SkipStep(skip, slot, step);
+    PollStep = Step(step);
+    return result;
+}
+
+void StateReadSequencer::nextStep()
+{
+    PollStep = Step(int(PollStep) + 1);
 }
 
 void StateReadSequencer::refreshCells()
 {
-    m_lab2 = m_state.RefreshCells(call(m_context.showAudioToUser), call(m_context.adminMode));
+    m_refreshResult = m_state.RefreshCells(call(m_context.showAudioToUser), call(m_context.adminMode));
 }
 
 void StateReadSequencer::publish()
@@ -294,9 +326,9 @@ void StateReadSequencer::publish()
         m_publishedProgress = m_state.ReadProgress;
         emit readProgressChanged(m_publishedProgress);
     }
-    if (m_lab2 != m_publishedLab2) {
-        m_publishedLab2 = m_lab2;
-        emit lab2Changed(m_lab2);
+    if (m_refreshResult != m_publishedRefreshResult) {
+        m_publishedRefreshResult = m_refreshResult;
+        emit refreshResultChanged(m_refreshResult);
     }
 }
 

@@ -29,11 +29,31 @@ class StateReadSequencer : public QObject
     Q_OBJECT
 
 public:
+    // The steps. Their numbers are fixed: the progress of a full read is computed from them.
+    // Steps Size to OutState take the answer to the request the step before sent and send the
+    // next one.
+    enum class Step : int {
+        None = 0, // no step: a tick on a working link closes it and starts a full read
+        Start = 1, // sends GET SYS SIZE during a full read; skips it during a background poll
+        Size = 2,
+        Route = 3,
+        DevName = 4,
+        LrAudio = 5,
+        InState = 6,
+        OutState = 7,
+        Walls = 8, // every output's wall placement
+        MvGroups = 9, // every multiviewer group
+        MvWindows = 10, // the windows of the groups that are on
+        MvInput = 11, // sends GET OUT MVINPUT when input 4 can come from the multiviewer
+        MvInputReply = 12,
+        Complete = 13,
+        PauseFirst = 50, // the pause between rounds of the background poll
+        PauseLast = 60,
+        PauseEnd = 61,
+        TimedOut = 1000, // CommandSender::kTimeoutStep
+    };
+
     static constexpr int kStepTimeoutTicks = 50;
-    static constexpr int kLastStep = 13;
-    static constexpr int kPauseFirstStep = 50;
-    static constexpr int kPauseLastStep = 60;
-    static constexpr int kPauseEndStep = 61;
 
     StateReadSequencer(DeviceState &state, Link &link, CommandSender &sender, StateReadContext context,
         QObject *parent = nullptr);
@@ -41,26 +61,33 @@ public:
     // One tick of the main poll timer.
     void MainPollTick();
 
+    // A full read from the first step (ReadProgress 1); it runs once the link works.
+    void startFullRead();
+    // No read (ReadProgress 0) and no step, as while no device is selected; the next tick that
+    // runs a step treats it as a time-out.
+    void stop();
+    // Puts the machine on step, keeping what else it holds; tests use it to start mid-read.
+    void setStep(Step step) { PollStep = step; }
+
+    Step step() const { return PollStep; }
+    // The output or input the current step has reached; 0 before the first.
+    int index() const { return PollIndex; }
+
     // The percentage a full read shows at step `step` with `index` outputs or inputs of `divisor`
     // done: 100/13 x (step + index/divisor), halves rounded to even; divisor is at least 1.
     static int ProgressPercent(int step, int index, int divisor);
 
-    // The value of the hidden diagnostic label lab2: what RefreshCells returned when last run here.
-    int lab2() const { return m_lab2; }
+    // What RefreshCells (the ChangeCount) returned when last run here; the main window shows it
+    // in its hidden diagnostic label.
+    int refreshResult() const { return m_refreshResult; }
     // Requests the step machine has sent since it was made.
     int requestsSent() const { return m_requestsSent; }
     LinkSupervision &supervision() { return m_supervision; }
 
-    int PollStep = 1;
-    int PollTimeout = 0;
-    int PollIndex = 0;
-    int PollWindow = 0;
-    bool PollSkipMvInput = false;
-
 signals:
     // ReadProgress as it stands after a tick, whenever it differs from the last one reported.
     void readProgressChanged(int percent);
-    void lab2Changed(int value);
+    void refreshResultChanged(int value);
     // A full read reached its end; ReadProgress is 0 again.
     void fullReadCompleted();
 
@@ -88,6 +115,9 @@ private:
     Outcome send(const QString &command, QString &slot, int increment = 1);
     // true when the answer in slot has not come yet (the step may have timed out).
     bool waiting(const QString &slot, int increment = 0);
+    // CommandSender::SkipStep on this machine's step.
+    bool skipStep(bool skip, QString &slot);
+    void nextStep();
     void refreshCells();
     void publish();
 
@@ -99,10 +129,15 @@ private:
     CommandSender &m_sender;
     StateReadContext m_context;
     LinkSupervision m_supervision;
-    int m_lab2 = 0;
+    Step PollStep = Step::Start;
+    int PollTimeout = 0;
+    int PollIndex = 0;
+    int PollWindow = 0;
+    bool PollSkipMvInput = false;
+    int m_refreshResult = 0;
     int m_requestsSent = 0;
     int m_publishedProgress = -1;
-    int m_publishedLab2 = -1;
+    int m_publishedRefreshResult = -1;
 };
 
 } // namespace qk

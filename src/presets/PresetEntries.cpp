@@ -22,7 +22,7 @@ QList<PresetEntry> PresetEntries(int presetCount, const QStringList &presetNames
     QList<PresetEntry> entries;
     for (int i = 1; i <= presetCount; ++i) {
         const QString stored = presetNames.value(i);
-        const QString defaultName = messages.text(65) + u' ' + QString::number(i);
+        const QString defaultName = messages.text(Msg::Preset) + u' ' + QString::number(i);
         QString text;
         if (!stored.isEmpty()) {
             QString rest = stored;

@@ -37,7 +37,7 @@ QString EulaPath(const QString &applicationFolder, const QString &tongue)
 AboutTexts MakeAboutTexts(const Messages &messages, const QString &tongue, const QString &applicationFolder)
 {
     AboutTexts texts;
-    texts.caption = messages.text(27);
+    texts.caption = messages.text(Msg::AboutProgram);
     texts.top = u"%1 v%2.%3\n%4"_s.arg(QString::fromUtf16(kProductName))
                     .arg(kVersionMajor)
                     .arg(kVersionRevision)

@@ -25,19 +25,21 @@ QString ShortDeviceText(const DeviceRecord &record, const DeviceModel &model, co
         if (!state.MvEnable.value(g).isEmpty())
             ++multiviewers;
     }
-    const auto onCount = [&messages](int n) { return messages.text(5) + u' ' + QString::number(n); };
+    const auto onCount = [&messages](int n) { return messages.text(Msg::On) + u' ' + QString::number(n); };
 
     QStringList lines;
-    lines << messages.text(33) + u": "_s + record.Name;
-    lines << messages.text(126) + u": "_s + record.InternalName;
-    lines << messages.text(54) + u' ' + model.brand + u' ' + model.model;
-    lines << messages.text(74) + u' ' + record.IP;
-    lines << messages.text(36) + u": "_s + record.LastCONN;
-    lines << messages.text(32) + u": "_s + record.version;
-    lines << messages.text(34) + u' ' + QString::number(model.inputs) + u", "_s + messages.text(35) + u' '
-                 + QString::number(model.outputs);
-    lines << messages.text(42) + u": "_s + (walls > 0 ? onCount(walls) : messages.text(83));
-    lines << messages.text(45) + u": "_s + (multiviewers > 0 ? onCount(multiviewers) : messages.text(130));
+    lines << messages.text(Msg::CustomName) + u": "_s + record.Name;
+    lines << messages.text(Msg::InternalName) + u": "_s + record.InternalName;
+    lines << messages.text(Msg::ModelLabel) + u' ' + model.brand + u' ' + model.model;
+    lines << messages.text(Msg::IpAddressLabel) + u' ' + record.IP;
+    lines << messages.text(Msg::ConnectionType) + u": "_s + record.LastCONN;
+    lines << messages.text(Msg::Version) + u": "_s + record.version;
+    lines << messages.text(Msg::Inputs) + u' ' + QString::number(model.inputs) + u", "_s
+            + messages.text(Msg::Outputs) + u' ' + QString::number(model.outputs);
+    lines << messages.text(Msg::VideoWall) + u": "_s
+            + (walls > 0 ? onCount(walls) : messages.text(Msg::WallNotEnabled));
+    lines << messages.text(Msg::Multiviewer) + u": "_s
+            + (multiviewers > 0 ? onCount(multiviewers) : messages.text(Msg::MultiviewerNotEnabled));
     lines << QString();
     lines << PickLanguageText(model.description, tongue);
     return lines.join(u"\r\n"_s);

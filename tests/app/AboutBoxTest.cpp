@@ -32,7 +32,7 @@ TEST(AboutBox, LicenceFileFollowsTheInterfaceLanguage)
     EXPECT_EQ(MakeAboutTexts(messages, u"en"_s, u"/opt/q"_s).eulaPath, u"/opt/q/EULA.txt"_s);
     EXPECT_EQ(MakeAboutTexts(messages, u"RU"_s, u"/opt/q"_s).eulaPath, u"/opt/q/EULA_RU.txt"_s);
     EXPECT_EQ(MakeAboutTexts(messages, u"DE"_s, u"/opt/q"_s).eulaPath, u"/opt/q/EULA_RU.txt"_s);
-    EXPECT_EQ(MakeAboutTexts(messages, u"RU"_s, {}).caption, messages.text(27));
+    EXPECT_EQ(MakeAboutTexts(messages, u"RU"_s, {}).caption, messages.text(Msg::AboutProgram));
 }
 
 TEST(AboutBox, CountsDownClosesAndRestartsOnClicks)

@@ -199,8 +199,8 @@ TEST_F(History, ClearingAsksFirst)
     rig.dialogs.setNextAnswer(DialogService::Answer::Cancel);
     action(w, u"mnuLASTN_CLEAR"_s)->trigger();
     ASSERT_EQ(rig.dialogs.shown().size(), 1);
-    EXPECT_EQ(rig.dialogs.shown().at(0).text, rig.context->session.messages.text(106));
-    EXPECT_EQ(rig.dialogs.shown().at(0).title, rig.context->session.messages.text(107));
+    EXPECT_EQ(rig.dialogs.shown().at(0).text, rig.context->session.messages.text(Msg::ConfirmClearHistory));
+    EXPECT_EQ(rig.dialogs.shown().at(0).title, rig.context->session.messages.text(Msg::ClearHistory));
     EXPECT_EQ(rig.dialogs.shown().at(0).icon, DialogService::Icon::Exclamation);
     EXPECT_EQ(shownEntries().size(), 2);
 
@@ -212,7 +212,8 @@ TEST_F(History, EmptyHistoryShowsWhoSetsUpConnections)
 {
     rig.writeSettings({});
     rig.start({u"/u"_s});
-    EXPECT_EQ(shownEntries(), QStringList{rig.context->session.messages.text(125) + u" (off)"_s});
+    EXPECT_EQ(shownEntries(),
+        QStringList { rig.context->session.messages.text(Msg::AdminConfiguresConnections) + u" (off)"_s });
     EXPECT_FALSE(action(*rig.window, u"mnuSHORT"_s)->isEnabled());
 }
 

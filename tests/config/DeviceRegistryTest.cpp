@@ -373,7 +373,7 @@ TEST_F(RegistryFixture, ALineBreakInANameCannotAddAKey)
 
 TEST_F(RegistryFixture, DisplayNamesPreferTheUsersNames)
 {
-    EXPECT_EQ(registry.InputDisplayName(2, true), messages.text(40) + u" 2"_s);
+    EXPECT_EQ(registry.InputDisplayName(2, true), messages.text(Msg::InputShort) + u" 2"_s);
     EXPECT_EQ(registry.InputDisplayName(2, false), QString());
 
     DeviceRecord d;
@@ -390,20 +390,20 @@ TEST_F(RegistryFixture, DisplayNamesPreferTheUsersNames)
         QString actual;
         QString expected;
     } cases[] = {
-        {registry.InputDisplayName(2, true), u"DVD"_s},
-        {registry.InputDisplayName(2, false), u"DVD"_s},
-        {registry.InputDisplayName(1, true), messages.text(40) + u" 1"_s},
-        {registry.InputDisplayName(9, true), messages.text(40) + u" 9"_s},
-        {registry.OutputDisplayName(1, true), u"Монитор"_s},
-        {registry.OutputDisplayName(4, true), messages.text(41) + u" 4"_s},
-        {registry.OutputDisplayName(5, true), messages.text(122)},
-        {registry.OutputDisplayName(5, false), QString()},
-        {registry.MvDisplayName(1, 0, true), u"Пульт"_s},
-        {registry.MvDisplayName(2, 0, true), messages.text(45) + u" 2"_s},
-        {registry.MvDisplayName(2, 0, false), QString()},
-        {registry.MvDisplayName(2, 2, true), u"Камера 2"_s},
-        {registry.MvDisplayName(1, 2, true), messages.text(47) + u" 2"_s},
-        {registry.MvDisplayName(1, 2, false), QString()},
+        { registry.InputDisplayName(2, true), u"DVD"_s },
+        { registry.InputDisplayName(2, false), u"DVD"_s },
+        { registry.InputDisplayName(1, true), messages.text(Msg::InputShort) + u" 1"_s },
+        { registry.InputDisplayName(9, true), messages.text(Msg::InputShort) + u" 9"_s },
+        { registry.OutputDisplayName(1, true), u"Монитор"_s },
+        { registry.OutputDisplayName(4, true), messages.text(Msg::OutputShort) + u" 4"_s },
+        { registry.OutputDisplayName(5, true), messages.text(Msg::AudioOutput) },
+        { registry.OutputDisplayName(5, false), QString() },
+        { registry.MvDisplayName(1, 0, true), u"Пульт"_s },
+        { registry.MvDisplayName(2, 0, true), messages.text(Msg::Multiviewer) + u" 2"_s },
+        { registry.MvDisplayName(2, 0, false), QString() },
+        { registry.MvDisplayName(2, 2, true), u"Камера 2"_s },
+        { registry.MvDisplayName(1, 2, true), messages.text(Msg::Window) + u" 2"_s },
+        { registry.MvDisplayName(1, 2, false), QString() },
     };
     for (const auto &c : cases)
         EXPECT_EQ(c.actual, c.expected);

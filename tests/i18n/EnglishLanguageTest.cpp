@@ -43,10 +43,11 @@ TEST(EnglishLanguage, IsListedAndTranslatesEveryMessage)
     QString tongue = u"EN"_s;
     language.ApplyLanguage(messages, tongue, QString(), folder);
     for (int n = 1; n <= Messages::kCount; ++n) {
-        EXPECT_NE(messages.text(n), Messages::builtinText(n)) << "message " << n;
-        EXPECT_FALSE(messages.text(n).isEmpty()) << "message " << n;
+        EXPECT_NE(messages.text(Msg(n)), Messages::builtinText(n)) << "message " << n;
+        EXPECT_FALSE(messages.text(Msg(n)).isEmpty()) << "message " << n;
         // Callers fill the same values into every language.
-        EXPECT_EQ(placeholders(messages.text(n)), placeholders(Messages::builtinText(n))) << "message " << n;
+        EXPECT_EQ(placeholders(messages.text(Msg(n))), placeholders(Messages::builtinText(n)))
+            << "message " << n;
     }
     EXPECT_EQ(MissingTranslations(language, {}), QStringList());
 }

@@ -136,18 +136,18 @@ TEST_F(LanguageFiles, MessagesFromAFileWithLineBreaksAndFirstEntryWins)
     QString tongue = u"EN"_s;
     language.ApplyLanguage(messages, tongue, QString(), home.path());
 
-    EXPECT_EQ(messages.text(12), u"Settings read"_s);
-    EXPECT_EQ(messages.text(13), Messages::builtinText(13));
-    EXPECT_EQ(messages.text(5), u"a\r\nb"_s);
-    EXPECT_EQ(messages.text(6), u"a\r\nb"_s); // the escaped "|" still ends up a line break
-    EXPECT_EQ(messages.text(7), QString());
+    EXPECT_EQ(messages.text(Msg::SettingsRead), u"Settings read"_s);
+    EXPECT_EQ(messages.text(Msg::SettingsReadError), Messages::builtinText(Msg::SettingsReadError));
+    EXPECT_EQ(messages.text(Msg::On), u"a\r\nb"_s);
+    EXPECT_EQ(messages.text(Msg::Off), u"a\r\nb"_s); // the escaped "|" still ends up a line break
+    EXPECT_EQ(messages.text(Msg::Connecting), QString());
 
     // Back to the built-in language: nothing of English is left.
     tongue = u"RU"_s;
     language.ApplyLanguage(messages, tongue, QString(), home.path());
     EXPECT_EQ(language.LanguageEntries.size(), 1);
-    EXPECT_EQ(messages.text(12), Messages::builtinText(12));
-    EXPECT_EQ(messages.text(5), Messages::builtinText(5));
+    EXPECT_EQ(messages.text(Msg::SettingsRead), Messages::builtinText(Msg::SettingsRead));
+    EXPECT_EQ(messages.text(Msg::On), Messages::builtinText(Msg::On));
 }
 
 TEST_F(LanguageFiles, ReadsAnsiFilesAndFindsFilesInAnyCase)
@@ -221,12 +221,12 @@ TEST_F(LanguageFiles, CommandLineLanguageWinsWhenAvailable)
         { u"EN"_s, u"XX"_s, u"EN"_s, u"Connected"_s },
         { u"EN"_s, QString(), u"EN"_s, u"Connected"_s },
         { u"RU"_s, u"en"_s, u"EN"_s, u"Connected"_s },
-        { u"RU"_s, QString(), u"RU"_s, Messages::builtinText(2) },
+        { u"RU"_s, QString(), u"RU"_s, Messages::builtinText(Msg::ConnectionOk) },
     };
     for (const Case &c : cases) {
         QString tongue = c.saved;
         language.ApplyLanguage(messages, tongue, c.override, home.path());
         EXPECT_EQ(tongue, c.tongue) << c.override.toStdString();
-        EXPECT_EQ(messages.text(2), c.message2) << c.override.toStdString();
+        EXPECT_EQ(messages.text(Msg::ConnectionOk), c.message2) << c.override.toStdString();
     }
 }

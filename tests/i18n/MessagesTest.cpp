@@ -19,36 +19,40 @@ TEST(Messages, BuiltinTextsAreTheTable)
 {
     const Messages messages;
     // First, last, one with placeholders and the pair that shares a text.
-    EXPECT_EQ(messages.text(1), u"Ошибка открытия сокета TCP (возможно, ресурс занят)"_s);
-    EXPECT_EQ(messages.text(17), u"Получение данных EDID из прибора, с выхода %1 (%2%)"_s);
-    EXPECT_EQ(messages.text(89), u"Данный выход занят, начините с другого"_s);
-    EXPECT_EQ(messages.text(134), u"Прошивка прибора"_s);
-    EXPECT_EQ(messages.text(121), messages.text(130));
+    EXPECT_EQ(
+        messages.text(Msg::TcpSocketOpenFailed), u"Ошибка открытия сокета TCP (возможно, ресурс занят)"_s);
+    EXPECT_EQ(
+        messages.text(Msg::ReadingEdidFromOutput), u"Получение данных EDID из прибора, с выхода %1 (%2%)"_s);
+    EXPECT_EQ(messages.text(Msg::OutputInUseStartFromAnother), u"Данный выход занят, начините с другого"_s);
+    EXPECT_EQ(messages.text(Msg::DeviceFirmware), u"Прошивка прибора"_s);
+    EXPECT_EQ(messages.text(Msg::NotEnabled), messages.text(Msg::MultiviewerNotEnabled));
     // Byte-exact: "ё" and "й" are single code points, not decomposed.
-    EXPECT_EQ(messages.text(113).toUtf8(), QByteArray("Удаление данных о приборе"));
-    EXPECT_EQ(messages.text(77).toUtf8(),
+    EXPECT_EQ(messages.text(Msg::DeleteDeviceData).toUtf8(), QByteArray("Удаление данных о приборе"));
+    EXPECT_EQ(messages.text(Msg::CriticalDeviceSetting).toUtf8(),
         QByteArray("\xD0\xA1\xD0\xB5\xD1\x80\xD1\x8C\xD1\x91\xD0\xB7\xD0\xBD\xD0\xB0\xD1\x8F "
                    "\xD0\xBD\xD0\xB0\xD1\x81\xD1\x82\xD1\x80\xD0\xBE\xD0\xB9\xD0\xBA\xD0\xB0 "
                    "\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB1\xD0\xBE\xD1\x80\xD0\xB0"));
 
     int filled = 0;
     for (int n = 1; n <= Messages::kCount; ++n)
-        filled += messages.text(n).isEmpty() ? 0 : 1;
+        filled += messages.text(Msg(n)).isEmpty() ? 0 : 1;
     EXPECT_EQ(filled, 134);
     // The storage grows in steps of ten: 135..140 exist and are empty, beyond is nothing.
-    EXPECT_EQ(messages.text(0), QString());
-    EXPECT_EQ(messages.text(135), QString());
-    EXPECT_EQ(messages.text(141), QString());
+    EXPECT_EQ(messages.text(Msg(0)), QString());
+    EXPECT_EQ(messages.text(Msg(135)), QString());
+    EXPECT_EQ(messages.text(Msg(141)), QString());
 }
 
 TEST(Messages, PlaceholdersAreReplacedInOrder)
 {
     const Messages messages;
-    EXPECT_EQ(messages.text(17, u"3"_s, u"45"_s), u"Получение данных EDID из прибора, с выхода 3 (45%)"_s);
-    EXPECT_EQ(messages.text(116, u"2"_s, u"4"_s), u"МВ 2, окно 4"_s);
+    EXPECT_EQ(messages.text(Msg::ReadingEdidFromOutput, u"3"_s, u"45"_s),
+        u"Получение данных EDID из прибора, с выхода 3 (45%)"_s);
+    EXPECT_EQ(messages.text(Msg::MvWindow, u"2"_s, u"4"_s), u"МВ 2, окно 4"_s);
     // One value leaves "%2" alone; a text without placeholders is used as it is.
-    EXPECT_EQ(messages.text(97, u"1920"_s), u"Положение и размер окон на экране (1920 x %2)"_s);
-    EXPECT_EQ(messages.text(2, u"x"_s), messages.text(2));
+    EXPECT_EQ(messages.text(Msg::WindowPositionAndSize, u"1920"_s),
+        u"Положение и размер окон на экране (1920 x %2)"_s);
+    EXPECT_EQ(messages.text(Msg::ConnectionOk, u"x"_s), messages.text(Msg::ConnectionOk));
 }
 
 TEST(Messages, OverridesLineBreaksAndFallback)
@@ -62,18 +66,18 @@ TEST(Messages, OverridesLineBreaksAndFallback)
 
     Messages messages;
     messages.BuildMessages(language);
-    EXPECT_EQ(messages.text(12), u"Settings read"_s);
-    EXPECT_EQ(messages.text(13), Messages::builtinText(13));
-    EXPECT_EQ(messages.text(5), u"a\r\nb"_s);
-    EXPECT_EQ(messages.text(6), QString()); // an empty override empties the message
+    EXPECT_EQ(messages.text(Msg::SettingsRead), u"Settings read"_s);
+    EXPECT_EQ(messages.text(Msg::SettingsReadError), Messages::builtinText(Msg::SettingsReadError));
+    EXPECT_EQ(messages.text(Msg::On), u"a\r\nb"_s);
+    EXPECT_EQ(messages.text(Msg::Off), QString()); // an empty override empties the message
 
     // Another language: what it does not define falls back to the built-in text.
     Language other;
     addOverride(other, u"MSG(13)"_s, u"Read error"_s);
     messages.BuildMessages(other);
-    EXPECT_EQ(messages.text(12), Messages::builtinText(12));
-    EXPECT_EQ(messages.text(13), u"Read error"_s);
-    EXPECT_EQ(messages.text(6), Messages::builtinText(6));
+    EXPECT_EQ(messages.text(Msg::SettingsRead), Messages::builtinText(Msg::SettingsRead));
+    EXPECT_EQ(messages.text(Msg::SettingsReadError), u"Read error"_s);
+    EXPECT_EQ(messages.text(Msg::Off), Messages::builtinText(Msg::Off));
 }
 
 TEST(Messages, TemplateModeCollectsBuiltinsAndKeepsTheTable)
@@ -86,9 +90,9 @@ TEST(Messages, TemplateModeCollectsBuiltinsAndKeepsTheTable)
     Language collecting;
     collecting.TemplateMode = true;
     messages.BuildMessages(collecting);
-    EXPECT_EQ(messages.text(2), u"Link OK"_s);
+    EXPECT_EQ(messages.text(Msg::ConnectionOk), u"Link OK"_s);
     ASSERT_EQ(collecting.LanguageMessages.size(), 1 + Messages::kCount);
     EXPECT_EQ(collecting.LanguageMessages.at(1).key, u"MSG(1)"_s);
     EXPECT_EQ(collecting.LanguageMessages.at(134).key, u"MSG(134)"_s);
-    EXPECT_EQ(collecting.LanguageMessages.at(134).text, Messages::builtinText(134));
+    EXPECT_EQ(collecting.LanguageMessages.at(134).text, Messages::builtinText(Msg::DeviceFirmware));
 }

@@ -19,6 +19,8 @@ using namespace Qt::StringLiterals;
 namespace qk {
 namespace {
 
+using Step = StateReadSequencer::Step;
+
 const QString kProbe = u"GET SYS FACTORYDEVNAME"_s;
 
 // Plays the device: answers each request by filling its reply slot (and the values the parser
@@ -211,7 +213,7 @@ TEST_P(FullReadOrder, SendsEveryRequestInOrderOnePerTick)
     EXPECT_EQ(ticks, c.expected.size());
     EXPECT_EQ(rig.seq.requestsSent(), c.expected.size());
     EXPECT_EQ(rig.state.ReadProgress, 0);
-    EXPECT_EQ(rig.seq.PollStep, 1);
+    EXPECT_EQ(rig.seq.step(), Step::Start);
     EXPECT_EQ(rig.storedInternalName, u"Hall A"_s);
 }
 
@@ -253,7 +255,7 @@ TEST(StateReadSequencer, BackgroundPollRepeatsRoutingToOutputStatesWithAPause)
     EXPECT_EQ(routeTicks[1] - routeTicks[0], 5 + 11);
     EXPECT_EQ(routeTicks[2] - routeTicks[1], 5 + 11);
     EXPECT_EQ(rig.link.indication().led, LinkLed::Green);
-    EXPECT_EQ(rig.link.indication().text, rig.messages.text(2));
+    EXPECT_EQ(rig.link.indication().text, rig.messages.text(Msg::ConnectionOk));
 }
 
 TEST(StateReadSequencer, WithoutPollConnectionOnlyARouteChangeRunsOneRound)
@@ -267,14 +269,14 @@ TEST(StateReadSequencer, WithoutPollConnectionOnlyARouteChangeRunsOneRound)
     for (int i = 0; i < 40; ++i)
         rig.tick();
     EXPECT_TRUE(rig.requests.isEmpty());
-    EXPECT_EQ(rig.seq.PollStep, 1);
+    EXPECT_EQ(rig.seq.step(), Step::Start);
 
     // Idle ticks still turn the state into display cells.
     rig.state.Route[2] = 3;
     rig.tick();
     EXPECT_EQ(rig.state.OutputCell[2].Input, 3);
-    EXPECT_EQ(rig.seq.lab2(), rig.state.ChangeCount);
-    EXPECT_NE(rig.seq.lab2() & DeviceState::kFullRepaint, 0);
+    EXPECT_EQ(rig.seq.refreshResult(), rig.state.ChangeCount);
+    EXPECT_NE(rig.seq.refreshResult() & DeviceState::kFullRepaint, 0);
 
     rig.state.ChangeCount = 0;
     rig.state.RouteChanged = 1;
@@ -285,7 +287,7 @@ TEST(StateReadSequencer, WithoutPollConnectionOnlyARouteChangeRunsOneRound)
             u"GET SYS ROUTE-MATRIX"_s, u"GET SYS DEVNAME"_s, u"GET IN STATE"_s, u"GET OUT STATE"_s }));
     EXPECT_EQ(rig.state.RouteChanged, 0);
     EXPECT_NE(rig.state.ChangeCount & DeviceState::kFullRepaint, 0);
-    EXPECT_EQ(rig.seq.PollStep, 1);
+    EXPECT_EQ(rig.seq.step(), Step::Start);
 }
 
 TEST(StateReadSequencer, LinkDownResetsEveryTickAndSendsOnlyTheProbe)
@@ -293,10 +295,10 @@ TEST(StateReadSequencer, LinkDownResetsEveryTickAndSendsOnlyTheProbe)
     Rig rig(8, 8, 0);
     rig.device.factoryName = u"HDM-44S"_s; // another model answers
     rig.state.RouteChanged = 1;
-    rig.seq.PollStep = 9;
+    rig.seq.setStep(Step::MvGroups);
     for (int i = 0; i < 100; ++i) {
         rig.tick();
-        EXPECT_EQ(rig.seq.PollStep, 1);
+        EXPECT_EQ(rig.seq.step(), Step::Start);
         EXPECT_EQ(rig.state.ReadProgress, 1);
         EXPECT_EQ(rig.state.RouteChanged, 0);
     }
@@ -304,7 +306,7 @@ TEST(StateReadSequencer, LinkDownResetsEveryTickAndSendsOnlyTheProbe)
     EXPECT_EQ(rig.factory.tcp().writes.size(), 4); // a probe every 32 ticks
     EXPECT_EQ(rig.link.parameters().LinkStatus, 3);
     EXPECT_EQ(rig.link.indication().led, LinkLed::Red);
-    EXPECT_EQ(rig.link.indication().text, rig.messages.text(4));
+    EXPECT_EQ(rig.link.indication().text, rig.messages.text(Msg::ConnectionError));
 }
 
 TEST(StateReadSequencer, TimeOutClosesTheLinkAndTheFullReadStartsAgain)
@@ -319,10 +321,10 @@ TEST(StateReadSequencer, TimeOutClosesTheLinkAndTheFullReadStartsAgain)
 
     for (int i = 1; i < StateReadSequencer::kStepTimeoutTicks; ++i) {
         rig.tick();
-        ASSERT_EQ(rig.seq.PollStep, 8) << "tick " << i;
+        ASSERT_EQ(rig.seq.step(), Step::Walls) << "tick " << i;
     }
     rig.tick();
-    EXPECT_EQ(rig.seq.PollStep, 1000);
+    EXPECT_EQ(rig.seq.step(), Step::TimedOut);
     EXPECT_EQ(rig.link.parameters().LinkStatus, 0);
 
     rig.tick();
@@ -330,7 +332,7 @@ TEST(StateReadSequencer, TimeOutClosesTheLinkAndTheFullReadStartsAgain)
     EXPECT_FALSE(rig.link.parameters().LinkOpen);
     EXPECT_GT(rig.factory.tcp().closes, closesBefore);
     EXPECT_EQ(rig.state.ReadProgress, 1);
-    EXPECT_EQ(rig.seq.PollStep, 1);
+    EXPECT_EQ(rig.seq.step(), Step::Start);
 
     // The factory name is still held: the next supervision check finds the link working
     // without probing. The first request reopens the link, which counts as connecting until
@@ -356,7 +358,7 @@ TEST(StateReadSequencer, RouteChangeDuringTheWallStepRestartsTheRead)
     rig.state.RouteChanged = 1;
 
     EXPECT_EQ(rig.tick(), QStringList { u"GET SYS SIZE"_s });
-    EXPECT_EQ(rig.seq.PollIndex, 0);
+    EXPECT_EQ(rig.seq.index(), 0);
     EXPECT_EQ(rig.tick(), QStringList { u"GET SYS ROUTE-MATRIX"_s });
     EXPECT_EQ(rig.state.RouteChanged, 1);
     rig.tick(); // finds the routing
@@ -371,7 +373,7 @@ TEST(StateReadSequencer, AFullReadAskedForDuringThePauseStartsAtOnce)
     Rig rig(4, 4, 0);
     rig.bringUp();
     rig.finishRead();
-    while (rig.seq.PollStep < StateReadSequencer::kPauseFirstStep + 3)
+    while (int(rig.seq.step()) < int(Step::PauseFirst) + 3)
         rig.tick();
     rig.requests.clear();
     rig.state.ReadProgress = 1;
@@ -417,7 +419,7 @@ TEST(StateReadSequencer, ProgressIsPublishedAndShownByTheIndicator)
     EXPECT_EQ(rig.state.ReadProgress, 65);
     rig.tick();
     EXPECT_EQ(rig.link.indication().led, LinkLed::Blue);
-    EXPECT_EQ(rig.link.indication().text, rig.messages.text(48, u"65%"_s));
+    EXPECT_EQ(rig.link.indication().text, rig.messages.text(Msg::ReadingState, u"65%"_s));
 
     rig.finishRead();
     ASSERT_FALSE(published.isEmpty());

@@ -74,8 +74,8 @@ void CrosspointOutputMenu::prepare(int o, const QString &rowCaption, bool mv4Fee
             continue;
         }
         item->setVisible(true);
-        item->setText(
-            (d == 4 && fedKind && mv4Feed) ? m_messages.text(120) : m_context.InputDisplayName(d, true));
+        item->setText((d == 4 && fedKind && mv4Feed) ? m_messages.text(Msg::Mv4Picture)
+                                                     : m_context.InputDisplayName(d, true));
         item->setEnabled(ListAt(m_state.InputCell, d).Visible != 0);
         item->setChecked(ListAt(m_state.Route, o) == d);
     }

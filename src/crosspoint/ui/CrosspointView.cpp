@@ -494,7 +494,7 @@ void CrosspointView::headerClicked(int column)
             if (kind != DisplayCell::kMultiviewer && kind != DisplayCell::kAudio)
                 outputs.append(QString::number(o));
         }
-        name = u'"' + m_messages.text(120) + u'"';
+        name = u'"' + m_messages.text(Msg::Mv4Picture) + u'"';
     } else {
         for (int o = 1; o <= last; ++o)
             outputs.append(QString::number(o));
@@ -504,12 +504,15 @@ void CrosspointView::headerClicked(int column)
             name += u" ("_s + userName + u')';
     }
     if (outputs.isEmpty()) {
-        m_dialogs.message(m_messages.text(123), m_messages.text(124), DialogService::Buttons::Ok,
+        m_dialogs.message(m_messages.text(Msg::NoOutputsForSource),
+            m_messages.text(Msg::OperationNotPossible), DialogService::Buttons::Ok,
             DialogService::Icon::Exclamation);
         return;
     }
-    const DialogService::Answer answer = m_dialogs.message(m_messages.text(98, name), m_messages.text(99),
-        DialogService::Buttons::OkCancel, DialogService::Icon::Question);
+    const DialogService::Answer answer
+        = m_dialogs.message(m_messages.text(Msg::ConfirmRouteInputToAllOutputs, name),
+            m_messages.text(Msg::RouteInputToAllOutputs), DialogService::Buttons::OkCancel,
+            DialogService::Icon::Question);
     if (answer != DialogService::Answer::Cancel)
         m_commands.RouteInputToOutputs(k, outputs.join(u','), 20);
 }
