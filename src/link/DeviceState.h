@@ -174,6 +174,27 @@ struct DeviceState
     // All four entries of the group of output o; ignored outside 1..VideoOutputSlots().
     void SetMvGroupValue(QStringList &array, int o, const QString &text) const;
 
+    // ---- video walls ----
+    // WallPlace is the one account of which output sits in which cell of which wall; the
+    // wall table (Walls) describes the walls themselves. Its outputs texts are the walls'
+    // layouts as read and stored, and a partial read can leave them behind.
+    static constexpr int kNoWall = -1;
+    struct WallCell
+    {
+        int wall = kNoWall; // the device's wall number
+        int row = 0; // from 1
+        int column = 0; // from 1
+        bool operator==(const WallCell &) const = default;
+    };
+    // Where output o sits; wall kNoWall when it is in no wall.
+    WallCell wallCellOf(int o) const;
+    int wallOf(int o) const { return wallCellOf(o).wall; }
+    // The outputs 1..OutputCount that wall holds, row by row and left to right as its
+    // cells go; empty for kNoWall.
+    QList<int> wallOutputs(int wall) const;
+    // The slot of Walls that holds the record of wall; 0 when the program has none.
+    int wallSlot(int wall) const;
+
     // Turns the state into display cells; returns ChangeCount. The audio rows are shown to
     // an administrator always and to an end user when showAudioToUser is set.
     int RefreshCells(bool showAudioToUser, bool adminMode);

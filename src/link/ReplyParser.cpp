@@ -626,16 +626,9 @@ void ReplyParser::bezelReply(int o, ReplyWords &words)
 {
     DeviceState &s = m_state;
     s.ReplyBezel = words.restText();
-    const QString place = ListAt(s.WallPlace, o);
-    if (place.isEmpty())
-        return;
-    const int wallNumber = ReplyWords::number(QStringView(place).left(place.indexOf(u',')));
-    for (qsizetype k = 1; k < s.Walls.size(); ++k) {
-        if (s.Walls[k].id == wallNumber) {
-            storeBezels(o, s.Walls[k], words);
-            return;
-        }
-    }
+    const int slot = s.wallSlot(s.wallOf(o));
+    if (slot > 0)
+        storeBezels(o, s.Walls[slot], words);
 }
 
 void ReplyParser::wallInterfaceReply(ReplyWords &words)

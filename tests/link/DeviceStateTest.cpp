@@ -251,3 +251,56 @@ TEST(RefreshCells, AudioOutputsComeLastAndFollowTheMode)
         EXPECT_EQ(s.ShownOutputCount, c.visible ? 6 : 4);
     }
 }
+
+TEST(DeviceState, WallQueriesReadThePlacesOfTheOutputs)
+{
+    DeviceState s;
+    s.ResizeDeviceState(8, 9, 0);
+    // Wall 2: output 2 at row 1 column 1, output 1 beside it, output 5 below. Wall 0 is a
+    // wall like any other. Wall 9 has no record, and outputs 7 and 8 share its one cell.
+    const QStringList places { u"2,1,1"_s, u"2,1,2"_s, u"2,1,1"_s, {}, u"0,1,2"_s, u"2,2,1"_s, u"0,1,1"_s,
+        u"9,1,1"_s, u"9,1,1"_s, {} };
+    for (int o = 0; o < places.size(); ++o)
+        s.WallPlace[o] = places[o]; // index 0, written by an "OUT TVWALL" reply, is no output
+    s.Walls[2].id = 2;
+    s.Walls[3].id = 0;
+
+    struct CellCase
+    {
+        int o;
+        DeviceState::WallCell cell;
+    };
+    const CellCase cells[] = {
+        { 1, { 2, 1, 2 } },
+        { 2, { 2, 1, 1 } },
+        { 3, {} },
+        { 4, { 0, 1, 2 } },
+        { 6, { 0, 1, 1 } },
+        { 8, { 9, 1, 1 } },
+        { 9, {} },
+        { 10, {} },
+        { -1, {} },
+    };
+    for (const CellCase &c : cells) {
+        SCOPED_TRACE(c.o);
+        EXPECT_EQ(s.wallCellOf(c.o), c.cell);
+        EXPECT_EQ(s.wallOf(c.o), c.cell.wall);
+    }
+    EXPECT_EQ(DeviceState::WallCell {}.wall, DeviceState::kNoWall);
+
+    struct WallCase
+    {
+        int wall;
+        QList<int> outputs; // cell by cell
+        int slot;
+    };
+    const WallCase walls[] = {
+        { 2, { 2, 1, 5 }, 2 }, { 0, { 6, 4 }, 3 }, { 9, { 7, 8 }, 0 }, { 5, {}, 0 },
+        { DeviceState::kNoWall, {}, 0 }, // never the free slot 1
+    };
+    for (const WallCase &c : walls) {
+        SCOPED_TRACE(c.wall);
+        EXPECT_EQ(s.wallOutputs(c.wall), c.outputs);
+        EXPECT_EQ(s.wallSlot(c.wall), c.slot);
+    }
+}
