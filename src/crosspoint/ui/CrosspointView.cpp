@@ -16,7 +16,6 @@
 #include <QToolTip>
 
 #include "base/Lists.h"
-#include "base/TextTokens.h"
 #include "base/TextNumbers.h"
 #include "crosspoint/CrosspointBuilder.h"
 #include "crosspoint/CrosspointContext.h"
@@ -433,50 +432,17 @@ void CrosspointView::inputChosen(int index)
 
 void CrosspointView::flagChosen(CrosspointOutputMenu::Flag flag)
 {
-    const int o = m_state.SelectedOutput;
-    const QStringList *flags = nullptr;
-    switch (flag) {
-    case CrosspointOutputMenu::Flag::Freeze:
-        flags = &m_state.OutFreeze;
-        break;
-    case CrosspointOutputMenu::Flag::Black:
-        flags = &m_state.OutBlackMute;
-        break;
-    case CrosspointOutputMenu::Flag::Mute:
-        flags = &m_state.OutAudioMute;
-        break;
-    }
-    const bool on = ListAt(*flags, o) != u"1"_s;
-
-    // A wall's row switches every output of the wall.
-    QList<int> outputs { o };
-    const QString place = ListAt(m_state.WallPlace, o);
-    if (!place.isEmpty()) {
-        const int wall = LeadingInt(PeekToken(place, u","_s, true, true));
-        for (qsizetype i = 1; i < m_state.Walls.size(); ++i) {
-            const VideoWall &record = m_state.Walls.at(i);
-            if (record.id < 0 || record.id != wall)
-                continue;
-            outputs.clear();
-            const QStringList items = record.outputs.split(u',');
-            for (const QString &item : items) {
-                const int n = LeadingInt(item);
-                if (n >= 1 && n <= m_state.OutputCount)
-                    outputs.append(n);
-            }
-            break;
-        }
-    }
-    for (int n : std::as_const(outputs)) {
+    const FlagSwitch change = flagSwitch(m_state, flag, m_state.SelectedOutput);
+    for (int n : change.outputs) {
         switch (flag) {
         case CrosspointOutputMenu::Flag::Freeze:
-            m_commands.SetOutFreeze(n, on);
+            m_commands.SetOutFreeze(n, change.on);
             break;
         case CrosspointOutputMenu::Flag::Black:
-            m_commands.SetOutBlackMute(n, on);
+            m_commands.SetOutBlackMute(n, change.on);
             break;
         case CrosspointOutputMenu::Flag::Mute:
-            m_commands.SetOutAudioMute(n, on);
+            m_commands.SetOutAudioMute(n, change.on);
             break;
         }
     }
@@ -485,29 +451,24 @@ void CrosspointView::flagChosen(CrosspointOutputMenu::Flag flag)
 void CrosspointView::headerClicked(int column)
 {
     const int k = m_layout.columns.at(column).input;
-    const int last = m_state.VideoOutputSlots();
-    QStringList outputs;
+    const HeaderSwitch change = headerSwitch(m_state, k, mv4FeedOn());
     QString name;
-    if (k == 4 && mv4FeedOn()) {
-        for (int o = 1; o <= last; ++o) {
-            const int kind = ListAt(m_state.OutputCell, o).Kind;
-            if (kind != DisplayCell::kMultiviewer && kind != DisplayCell::kAudio)
-                outputs.append(QString::number(o));
-        }
+    if (change.mv4Picture) {
         name = u'"' + m_messages.text(120) + u'"';
     } else {
-        for (int o = 1; o <= last; ++o)
-            outputs.append(QString::number(o));
         name = QString::number(k);
         const QString userName = m_context.InputDisplayName(k, false);
         if (!userName.isEmpty())
             name += u" ("_s + userName + u')';
     }
-    if (outputs.isEmpty()) {
+    if (change.outputs.isEmpty()) {
         m_dialogs.message(m_messages.text(123), m_messages.text(124), DialogService::Buttons::Ok,
             DialogService::Icon::Exclamation);
         return;
     }
+    QStringList outputs;
+    for (int o : change.outputs)
+        outputs.append(QString::number(o));
     const DialogService::Answer answer = m_dialogs.message(m_messages.text(98, name), m_messages.text(99),
         DialogService::Buttons::OkCancel, DialogService::Icon::Question);
     if (answer != DialogService::Answer::Cancel)

@@ -218,7 +218,13 @@ TEST_F(CrosspointViewTest, RightClickOnCaptionOrMarkerOpensTheMenuAndMv4ItemIsNa
 TEST_F(CrosspointViewTest, FlagItemsToggleEveryOutputOfAWall)
 {
     mv4Device(false);
-    state.Walls[1].outputs = u"5,1,0,2,6,40"_s; // the list's order; 0 and 40 are no outputs
+    // A 2 x 3 wall whose cells hold 5, 1, nothing, 2, 6, nothing: the wall's order.
+    state.Walls[1].cols = 3;
+    state.Walls[1].outputs = u"5,1,0,2,6,0"_s;
+    state.WallPlace[5] = u"1,1,1"_s;
+    state.WallPlace[1] = u"1,1,2"_s;
+    state.WallPlace[2] = u"1,2,1"_s;
+    state.WallPlace[6] = u"1,2,2"_s;
     CrosspointOutputMenu *menu = view.outputMenu();
 
     view.openOutputMenu(1, QPoint());
