@@ -62,4 +62,4 @@ inline QSize TwipsSize(int width, int height)
     return QSize(TwipsToPixels(width), TwipsToPixels(height));
 }
 
-}  // namespace qk
+} // namespace qk

@@ -31,13 +31,13 @@ void DeviceState::ResizeDeviceState(int inputs, int outputs, int audioOutputs)
 
     Route = MakeList1<int>(total);
     OutState = MakeList1<int>(total);
-    for (QStringList *texts : {&OutSignal, &OutTypeReply, &OutType, &OutUserReso, &OutMirror, &OutVka,
-                               &OutTsp, &OutFreeze, &OutBlackMute, &OutAudioMute, &MvEnable, &MvAudioSrc,
-                               &MvShowWin, &MvLayerWin, &MvViewWin, &MvCropWin, &WallPlace, &WallBezel})
+    for (QStringList *texts : { &OutSignal, &OutTypeReply, &OutType, &OutUserReso, &OutMirror, &OutVka,
+             &OutTsp, &OutFreeze, &OutBlackMute, &OutAudioMute, &MvEnable, &MvAudioSrc, &MvShowWin,
+             &MvLayerWin, &MvViewWin, &MvCropWin, &WallPlace, &WallBezel })
         *texts = MakeTextList1(total);
 
     InState = MakeList1<int>(InputCount);
-    for (QStringList *texts : {&InSignal, &InEdidIndex, &InType, &InAudio})
+    for (QStringList *texts : { &InSignal, &InEdidIndex, &InType, &InAudio })
         *texts = MakeTextList1(InputCount);
 
     Relay = MakeList1<int>(kRelayCount);
@@ -53,16 +53,14 @@ void DeviceState::ResizeDeviceState(int inputs, int outputs, int audioOutputs)
 
 void DeviceState::ClearReplySlots()
 {
-    for (QString *slot :
-         {&ReplySize,      &ReplyRoute,       &ReplyVersion,    &ReplyDevName,      &ReplyFactoryDevName,
-          &ReplyIp,        &ReplySerial,      &ReplyPanelLock,  &ReplyIr,           &ReplyAutoReport,
-          &ReplyBind,      &ReplyBindPort,    &ReplyBackup,     &ReplyBackupPort,   &ReplyScene,
-          &ReplyInState,   &ReplyInType,      &ReplyInSignal,   &ReplyAudio,        &ReplyEdidIndex,
-          &ReplyEdid,      &ReplyEdidPart16,  &ReplyRelay,      &ReplyOutState,     &ReplyOutTypeRaw,
-          &ReplyOutSignal, &ReplyUserReso,    &ReplyMirror,     &ReplyOutType,      &ReplyVka,
-          &ReplyTsp,       &ReplyFreeze,      &ReplyBlackMute,  &ReplyAudioMute,    &ReplyLrAudio,
-          &ReplyTvWall,    &ReplyBezel,       &ReplyWallInterface, &ReplyMvEnable,  &ReplyMvAudioSrc,
-          &ReplyMvShowWin, &ReplyLayerWin,    &ReplyMvViewWin,  &ReplyMvCropWin,    &ReplyMvInput})
+    for (QString *slot : { &ReplySize, &ReplyRoute, &ReplyVersion, &ReplyDevName, &ReplyFactoryDevName,
+             &ReplyIp, &ReplySerial, &ReplyPanelLock, &ReplyIr, &ReplyAutoReport, &ReplyBind, &ReplyBindPort,
+             &ReplyBackup, &ReplyBackupPort, &ReplyScene, &ReplyInState, &ReplyInType, &ReplyInSignal,
+             &ReplyAudio, &ReplyEdidIndex, &ReplyEdid, &ReplyEdidPart16, &ReplyRelay, &ReplyOutState,
+             &ReplyOutTypeRaw, &ReplyOutSignal, &ReplyUserReso, &ReplyMirror, &ReplyOutType, &ReplyVka,
+             &ReplyTsp, &ReplyFreeze, &ReplyBlackMute, &ReplyAudioMute, &ReplyLrAudio, &ReplyTvWall,
+             &ReplyBezel, &ReplyWallInterface, &ReplyMvEnable, &ReplyMvAudioSrc, &ReplyMvShowWin,
+             &ReplyLayerWin, &ReplyMvViewWin, &ReplyMvCropWin, &ReplyMvInput })
         slot->clear();
 }
 
@@ -224,4 +222,4 @@ QString DeviceState::HexWordText(QString &replyText)
     return value;
 }
 
-}  // namespace qk
+} // namespace qk
