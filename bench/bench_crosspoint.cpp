@@ -13,6 +13,7 @@
 #include <QRandomGenerator>
 #include <benchmark/benchmark.h>
 
+#include "base/Units.h"
 #include "crosspoint/CrosspointBuilder.h"
 #include "crosspoint/SimpleCrosspointContext.h"
 #include "crosspoint/ui/CrosspointPainter.h"
@@ -60,20 +61,17 @@ struct Rig
         const QFontMetrics fm(QApplication::font());
         CrosspointBuilder builder(state, context, messages);
         builder.setTextHeight([&fm](const QString &text, int width) {
-            return fm.boundingRect(QRect(0, 0, CrosspointPainter::toPixels(width), 1 << 20),
-                         Qt::AlignHCenter | Qt::TextWordWrap, text)
-                       .height()
-                * crosspoint::kTwipsPerPixel;
+            return PixelsToTwips(fm.boundingRect(QRect(0, 0, TwipsToPixels(width), 1 << 20),
+                                       Qt::AlignHCenter | Qt::TextWordWrap, text)
+                                     .height());
         });
-        return builder.build(
-            kViewport.width() * crosspoint::kTwipsPerPixel, kViewport.height() * crosspoint::kTwipsPerPixel);
+        return builder.build(PixelsToTwips(kViewport.width()), PixelsToTwips(kViewport.height()));
     }
 
     // Paints what a 1920 x 1080 scroll area shows when scrolled to the middle of the matrix.
     void paintMiddle(const CrosspointLayout &layout, QImage &image)
     {
-        const QSize full(
-            CrosspointPainter::toPixels(layout.usedRight), CrosspointPainter::toPixels(layout.usedBottom));
+        const QSize full(TwipsToPixels(layout.usedRight), TwipsToPixels(layout.usedBottom));
         const QPoint offset((full.width() - kViewport.width()) / 2, (full.height() - kViewport.height()) / 2);
         QPainter p(&image);
         p.translate(-offset);
@@ -137,9 +135,9 @@ int main(int argc, char **argv)
             image.save(QStringLiteral("bench_crosspoint.png"));
         std::printf("matrix %dx%d: %lld cells, %d x %d px; view memory %ld KiB (layout, picture cache and "
                     "one 1920x1080 image of %lld KiB)\n",
-            kSize, kSize, static_cast<long long>(layout.pictures.size()),
-            CrosspointPainter::toPixels(layout.usedRight), CrosspointPainter::toPixels(layout.usedBottom),
-            after - before, static_cast<long long>(image.sizeInBytes() / 1024));
+            kSize, kSize, static_cast<long long>(layout.pictures.size()), TwipsToPixels(layout.usedRight),
+            TwipsToPixels(layout.usedBottom), after - before,
+            static_cast<long long>(image.sizeInBytes() / 1024));
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

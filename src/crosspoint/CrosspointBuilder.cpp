@@ -3,8 +3,6 @@
 #include <algorithm>
 
 #include "base/Lists.h"
-#include "base/TextTokens.h"
-#include "base/TextNumbers.h"
 #include "crosspoint/CrosspointContext.h"
 #include "i18n/Messages.h"
 #include "link/DeviceState.h"
@@ -173,15 +171,8 @@ void CrosspointBuilder::layOutRow(CrosspointRow &row, int H) const
         break;
     }
     case DisplayCell::kWall: {
-        const QString wallNumber = PeekToken(ListAt(s.WallPlace, o), u","_s, true, true);
-        const int id = LeadingInt(wallNumber);
-        int slot = 0;
-        for (qsizetype i = 1; i < s.Walls.size(); ++i) {
-            if (s.Walls.at(i).id >= 0 && s.Walls.at(i).id == id) {
-                slot = int(i);
-                break;
-            }
-        }
+        const int wallNumber = s.wallOf(o);
+        const int slot = s.wallSlot(wallNumber);
         if (slot > 0) {
             const VideoWall &wall = s.Walls.at(slot);
             const QString description = m_messages.text(Msg::VideoWall) + u' ' + QString::number(wall.cols)
@@ -195,7 +186,8 @@ void CrosspointBuilder::layOutRow(CrosspointRow &row, int H) const
             row.markerRect = markerRect;
         } else {
             // The device names a wall this program has no record of.
-            row.caption = m_messages.text(Msg::VideoWall) + u' ' + wallNumber;
+            row.caption = m_messages.text(Msg::VideoWall) + u' '
+                + (wallNumber == DeviceState::kNoWall ? QString() : QString::number(wallNumber));
             row.tooltip = row.caption;
         }
         captionWidth = kCaptionHalfWidth + 8 * kCellGap;

@@ -1,13 +1,11 @@
 #pragma once
 
 // Fixed measures of the crosspoint matrix and the cell-size rule. Every length
-// is in twips (15 twips are one logical pixel).
+// is in twips; base/Units.h turns them into pixels.
 
 namespace qk {
 
 namespace crosspoint {
-
-inline constexpr int kTwipsPerPixel = 15;
 
 inline constexpr int kCellGap = 45; // G
 inline constexpr int kCaptionHalfWidth = 1215; // L; the caption column is 2L wide

@@ -6,17 +6,11 @@
 #include "link/CommandText.h"
 #include "link/DeviceState.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace qk {
-namespace {
-
-QString wallOf(const QString &wallPlace)
-{
-    return wallPlace.section(u',', 0, 0);
-}
-
-} // namespace
 
 DeviceCommands::DeviceCommands(CommandSender &sender, DeviceState &state)
     : m_sender(sender)
@@ -256,13 +250,11 @@ void DeviceCommands::RouteSelected()
         RouteInputToOutputs(i, QString::number(o), kRouteWait);
         break;
     case DisplayCell::kWall: {
-        const QString wall = wallOf(ListAt(m_state.WallPlace, o));
+        QList<int> wall = m_state.wallOutputs(m_state.wallOf(o));
+        std::sort(wall.begin(), wall.end());
         QStringList outputs;
-        for (int k = 1; k <= m_state.OutputCount; ++k) {
-            const QString place = ListAt(m_state.WallPlace, k);
-            if (!place.isEmpty() && wallOf(place) == wall)
-                outputs.append(QString::number(k));
-        }
+        for (const int k : std::as_const(wall))
+            outputs.append(QString::number(k));
         if (!outputs.isEmpty())
             RouteInputToOutputs(i, outputs.join(u','), kRouteWait);
         break;

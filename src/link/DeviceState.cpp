@@ -4,6 +4,9 @@
 #include "base/TextNumbers.h"
 #include "link/ReplyWords.h"
 
+#include <algorithm>
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace qk {
@@ -28,13 +31,13 @@ void DeviceState::ResizeDeviceState(int inputs, int outputs, int audioOutputs)
 
     Route = MakeList1<int>(total);
     OutState = MakeList1<int>(total);
-    for (QStringList *texts : {&OutSignal, &OutTypeReply, &OutType, &OutUserReso, &OutMirror, &OutVka,
-                               &OutTsp, &OutFreeze, &OutBlackMute, &OutAudioMute, &MvEnable, &MvAudioSrc,
-                               &MvShowWin, &MvLayerWin, &MvViewWin, &MvCropWin, &WallPlace, &WallBezel})
+    for (QStringList *texts : { &OutSignal, &OutTypeReply, &OutType, &OutUserReso, &OutMirror, &OutVka,
+             &OutTsp, &OutFreeze, &OutBlackMute, &OutAudioMute, &MvEnable, &MvAudioSrc, &MvShowWin,
+             &MvLayerWin, &MvViewWin, &MvCropWin, &WallPlace, &WallBezel })
         *texts = MakeTextList1(total);
 
     InState = MakeList1<int>(InputCount);
-    for (QStringList *texts : {&InSignal, &InEdidIndex, &InType, &InAudio})
+    for (QStringList *texts : { &InSignal, &InEdidIndex, &InType, &InAudio })
         *texts = MakeTextList1(InputCount);
 
     Relay = MakeList1<int>(kRelayCount);
@@ -50,16 +53,14 @@ void DeviceState::ResizeDeviceState(int inputs, int outputs, int audioOutputs)
 
 void DeviceState::ClearReplySlots()
 {
-    for (QString *slot :
-         {&ReplySize,      &ReplyRoute,       &ReplyVersion,    &ReplyDevName,      &ReplyFactoryDevName,
-          &ReplyIp,        &ReplySerial,      &ReplyPanelLock,  &ReplyIr,           &ReplyAutoReport,
-          &ReplyBind,      &ReplyBindPort,    &ReplyBackup,     &ReplyBackupPort,   &ReplyScene,
-          &ReplyInState,   &ReplyInType,      &ReplyInSignal,   &ReplyAudio,        &ReplyEdidIndex,
-          &ReplyEdid,      &ReplyEdidPart16,  &ReplyRelay,      &ReplyOutState,     &ReplyOutTypeRaw,
-          &ReplyOutSignal, &ReplyUserReso,    &ReplyMirror,     &ReplyOutType,      &ReplyVka,
-          &ReplyTsp,       &ReplyFreeze,      &ReplyBlackMute,  &ReplyAudioMute,    &ReplyLrAudio,
-          &ReplyTvWall,    &ReplyBezel,       &ReplyWallInterface, &ReplyMvEnable,  &ReplyMvAudioSrc,
-          &ReplyMvShowWin, &ReplyLayerWin,    &ReplyMvViewWin,  &ReplyMvCropWin,    &ReplyMvInput})
+    for (QString *slot : { &ReplySize, &ReplyRoute, &ReplyVersion, &ReplyDevName, &ReplyFactoryDevName,
+             &ReplyIp, &ReplySerial, &ReplyPanelLock, &ReplyIr, &ReplyAutoReport, &ReplyBind, &ReplyBindPort,
+             &ReplyBackup, &ReplyBackupPort, &ReplyScene, &ReplyInState, &ReplyInType, &ReplyInSignal,
+             &ReplyAudio, &ReplyEdidIndex, &ReplyEdid, &ReplyEdidPart16, &ReplyRelay, &ReplyOutState,
+             &ReplyOutTypeRaw, &ReplyOutSignal, &ReplyUserReso, &ReplyMirror, &ReplyOutType, &ReplyVka,
+             &ReplyTsp, &ReplyFreeze, &ReplyBlackMute, &ReplyAudioMute, &ReplyLrAudio, &ReplyTvWall,
+             &ReplyBezel, &ReplyWallInterface, &ReplyMvEnable, &ReplyMvAudioSrc, &ReplyMvShowWin,
+             &ReplyLayerWin, &ReplyMvViewWin, &ReplyMvCropWin, &ReplyMvInput })
         slot->clear();
 }
 
@@ -79,6 +80,54 @@ void DeviceState::SetMvGroupValue(QStringList &array, int o, const QString &text
         ListSet(array, k, text);
 }
 
+DeviceState::WallCell DeviceState::wallCellOf(int o) const
+{
+    const QString place = ListAt(WallPlace, o);
+    WallCell cell;
+    if (place.isEmpty())
+        return cell;
+    int *const fields[] = { &cell.wall, &cell.row, &cell.column };
+    int k = 0;
+    for (const QStringView item : QStringView(place).tokenize(u',')) {
+        *fields[k] = ReplyWords::number(item);
+        if (++k == 3)
+            break;
+    }
+    return cell;
+}
+
+QList<int> DeviceState::wallOutputs(int wall) const
+{
+    if (wall == kNoWall)
+        return {};
+    QList<std::pair<WallCell, int>> held;
+    for (int o = 1; o <= OutputCount; ++o) {
+        const WallCell cell = wallCellOf(o);
+        if (cell.wall == wall)
+            held.append({ cell, o });
+    }
+    std::stable_sort(held.begin(), held.end(), [](const auto &a, const auto &b) {
+        return std::pair(a.first.row, a.first.column) < std::pair(b.first.row, b.first.column);
+    });
+    QList<int> outputs;
+    outputs.reserve(held.size());
+    for (const auto &entry : std::as_const(held))
+        outputs.append(entry.second);
+    return outputs;
+}
+
+int DeviceState::wallSlot(int wall) const
+{
+    // A free slot's id is negative: no wall number finds it.
+    if (wall < 0)
+        return 0;
+    for (qsizetype k = 1; k < Walls.size(); ++k) {
+        if (Walls.at(k).id == wall)
+            return int(k);
+    }
+    return 0;
+}
+
 int DeviceState::RefreshCells(bool showAudioToUser, bool adminMode)
 {
     for (int i = 1; i <= InputCount && i < InputCell.size(); ++i) {
@@ -88,18 +137,17 @@ int DeviceState::RefreshCells(bool showAudioToUser, bool adminMode)
     }
     SetCounted(ShownInputCount, InputCount);
 
-    QList<QStringView> wallsSeen;
+    QList<int> wallsSeen;
     int rows = 0;
     const int videoSlots = VideoOutputSlots();
     for (int o = 1; o <= videoSlots && o < OutputCell.size(); ++o) {
         DisplayCell &cell = OutputCell[o];
         if (SetCounted(cell.Input, ListAt(Route, o)))
             ChangeCount |= kFullRepaint;
-        const QString place = ListAt(WallPlace, o);
-        if (!place.isEmpty()) {
+        const int wall = wallOf(o);
+        if (wall != kNoWall) {
             SetCounted(cell.Active, ListAt(OutState, o) == 1 ? 1 : 0);
             SetCounted(cell.Kind, DisplayCell::kWall);
-            const QStringView wall = QStringView(place).left(place.indexOf(u','));
             const bool first = !wallsSeen.contains(wall);
             SetCounted(cell.Visible, first ? 1 : 0);
             if (first) {
@@ -174,4 +222,4 @@ QString DeviceState::HexWordText(QString &replyText)
     return value;
 }
 
-}  // namespace qk
+} // namespace qk

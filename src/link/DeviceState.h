@@ -7,8 +7,8 @@
 // Output numbering: 1..OutputCount video outputs, then ExtraOutputCount slots that
 // complete the last group of four, then AudioOutputCount audio outputs.
 
-#include "link/DisplayCell.h"
 #include "config/VideoWall.h"
+#include "link/DisplayCell.h"
 
 #include <QList>
 #include <QString>
@@ -27,44 +27,44 @@ struct DeviceState
     // ---- size (from the selected model) ----
     int InputCount = 0;
     int OutputCount = 0;
-    int ExtraOutputCount = 0;  // 3 when OutputCount is 9, else 0
+    int ExtraOutputCount = 0; // 3 when OutputCount is 9, else 0
     int AudioOutputCount = 0;
 
     // ---- routing and per-output state, 1..TotalOutputs() ----
-    QList<int> Route;         // routed input; 0 = none
-    QList<int> OutState;      // 1 = display connected
-    QStringList OutSignal;    // resolution option code
+    QList<int> Route; // routed input; 0 = none
+    QList<int> OutState; // 1 = display connected
+    QStringList OutSignal; // resolution option code
     QStringList OutTypeReply; // whole OUT-TYPE reply text
-    QStringList OutType;      // its first word
-    QStringList OutUserReso;  // e.g. 1920x1080p60; empty = none
-    QStringList OutMirror;    // rotation option code
-    QStringList OutVka;       // no-signal option code
-    QStringList OutTsp;       // test-pattern option code
-    QStringList OutFreeze;    // "0" off, "1" on, empty unknown
+    QStringList OutType; // its first word
+    QStringList OutUserReso; // e.g. 1920x1080p60; empty = none
+    QStringList OutMirror; // rotation option code
+    QStringList OutVka; // no-signal option code
+    QStringList OutTsp; // test-pattern option code
+    QStringList OutFreeze; // "0" off, "1" on, empty unknown
     QStringList OutBlackMute; // same coding
     QStringList OutAudioMute; // same coding
-    QStringList MvEnable;     // "ON" for the four outputs of a group whose multiviewer is on
-    QStringList MvAudioSrc;   // group value, stored on all four outputs
+    QStringList MvEnable; // "ON" for the four outputs of a group whose multiviewer is on
+    QStringList MvAudioSrc; // group value, stored on all four outputs
     // Window values: window w of the group starting at output g is kept at index g - 1 + w.
-    QStringList MvShowWin;    // "ON" or empty
-    QStringList MvLayerWin;   // "1".."4"
-    QStringList MvViewWin;    // "x,y,width,height"
-    QStringList MvCropWin;    // four values 0..255 joined by ","
-    QStringList WallPlace;    // "wall,row,column"; empty = in no wall
-    QStringList WallBezel;    // "left,right,top,bottom"
+    QStringList MvShowWin; // "ON" or empty
+    QStringList MvLayerWin; // "1".."4"
+    QStringList MvViewWin; // "x,y,width,height"
+    QStringList MvCropWin; // four values 0..255 joined by ","
+    QStringList WallPlace; // "wall,row,column"; empty = in no wall
+    QStringList WallBezel; // "left,right,top,bottom"
 
     // ---- per-input state, 1..InputCount ----
-    QStringList InSignal;     // resolution text; empty = no signal
-    QList<int> InState;       // 0 nothing, 1 and 2 the two signal states
-    QStringList InEdidIndex;  // EDID option code
+    QStringList InSignal; // resolution text; empty = no signal
+    QList<int> InState; // 0 nothing, 1 and 2 the two signal states
+    QStringList InEdidIndex; // EDID option code
     QStringList InType;
-    QStringList InAudio;      // audio option code
+    QStringList InAudio; // audio option code
 
     // ---- other device values ----
     static constexpr int kRelayCount = 100;
-    QList<int> Relay;          // 1..100, non-zero = contact closed
+    QList<int> Relay; // 1..100, non-zero = contact closed
     int VideoWallCount = 4;
-    QList<VideoWall> Walls;    // 1..VideoWallCount
+    QList<VideoWall> Walls; // 1..VideoWallCount
     struct Grid
     {
         int rows = 0;
@@ -75,13 +75,13 @@ struct DeviceState
     int MvInputOn = 0;
     int AutoReportOn = 0;
     int BindOn = 0;
-    QList<int> BindPorts;      // 1-based; each bound pair as its odd input number
+    QList<int> BindPorts; // 1-based; each bound pair as its odd input number
     int BackupOn = 0;
     int BackupPort = 0;
     int IrOn = 0;
     int PanelLockOn = 0;
-    QString EdidPartText;      // the 16 payloads of an EDID read joined by " "
-    int WallReadCount = 0;     // complete wall reads since the last resize
+    QString EdidPartText; // the 16 payloads of an EDID read joined by " "
+    int WallReadCount = 0; // complete wall reads since the last resize
 
     // ---- reply slots: empty = no answer yet ----
     QString ReplySize;
@@ -138,12 +138,12 @@ struct DeviceState
     int ChangeCount = 0;
     int ShownInputCount = 4;
     int ShownOutputCount = 4;
-    int ReadProgress = 0;  // 0 = no full read; else its percentage (1 asks for one)
+    int ReadProgress = 0; // 0 = no full read; else its percentage (1 asks for one)
     int RouteChanged = 0;
 
     // ---- display cells ----
-    QList<DisplayCell> InputCell;   // 1..InputCount
-    QList<DisplayCell> OutputCell;  // 1..TotalOutputs()
+    QList<DisplayCell> InputCell; // 1..InputCount
+    QList<DisplayCell> OutputCell; // 1..TotalOutputs()
 
     // OutputCount + ExtraOutputCount: the outputs that take part in groups of four.
     int VideoOutputSlots() const { return OutputCount + ExtraOutputCount; }
@@ -158,8 +158,7 @@ struct DeviceState
     void ClearReplySlots();
 
     // Stores value and counts a change in ChangeCount; returns whether it changed.
-    template <typename T>
-    bool SetCounted(T &field, const std::type_identity_t<T> &value)
+    template<typename T> bool SetCounted(T &field, const std::type_identity_t<T> &value)
     {
         const bool changed = !(field == value);
         if (changed)
@@ -174,6 +173,27 @@ struct DeviceState
     // All four entries of the group of output o; ignored outside 1..VideoOutputSlots().
     void SetMvGroupValue(QStringList &array, int o, const QString &text) const;
 
+    // ---- video walls ----
+    // WallPlace is the one account of which output sits in which cell of which wall; the
+    // wall table (Walls) describes the walls themselves. Its outputs texts are the walls'
+    // layouts as read and stored, and a partial read can leave them behind.
+    static constexpr int kNoWall = -1;
+    struct WallCell
+    {
+        int wall = kNoWall; // the device's wall number
+        int row = 0; // from 1
+        int column = 0; // from 1
+        bool operator==(const WallCell &) const = default;
+    };
+    // Where output o sits; wall kNoWall when it is in no wall.
+    WallCell wallCellOf(int o) const;
+    int wallOf(int o) const { return wallCellOf(o).wall; }
+    // The outputs 1..OutputCount that wall holds, row by row and left to right as its
+    // cells go; empty for kNoWall.
+    QList<int> wallOutputs(int wall) const;
+    // The slot of Walls that holds the record of wall; 0 when the program has none.
+    int wallSlot(int wall) const;
+
     // Turns the state into display cells; returns ChangeCount. The audio rows are shown to
     // an administrator always and to an end user when showAudioToUser is set.
     int RefreshCells(bool showAudioToUser, bool adminMode);
@@ -186,4 +206,4 @@ struct DeviceState
     static QString HexWordText(ReplyWords &words);
 };
 
-}  // namespace qk
+} // namespace qk

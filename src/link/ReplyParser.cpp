@@ -1,10 +1,10 @@
 #include "link/ReplyParser.h"
 
 #include "base/AnsiCodec.h"
-#include "base/Lists.h"
-#include "config/OptionList.h"
-#include "base/TextNumbers.h"
 #include "base/ListHelpers.h"
+#include "base/Lists.h"
+#include "base/TextNumbers.h"
+#include "config/OptionList.h"
 #include "link/DeviceState.h"
 #include "link/Link.h"
 #include "link/LinkParameters.h"
@@ -53,12 +53,14 @@ int WindowOf(QStringView keyword, QStringView prefix)
     return (last >= u'1' && last <= u'4') ? last - u'0' : 0;
 }
 
-}  // namespace
+} // namespace
 
 ReplyParser::ReplyParser(DeviceState &state, LinkParameters &link, ReplyContext context, QObject *parent)
-    : QObject(parent), m_state(state), m_link(link), m_context(std::move(context))
-{
-}
+    : QObject(parent)
+    , m_state(state)
+    , m_link(link)
+    , m_context(std::move(context))
+{ }
 
 void ReplyParser::AttachTo(Link &link)
 {
@@ -89,8 +91,7 @@ void ReplyParser::ParseReplies(QStringView received)
         m_bangScan = m_braceScan = m_closeScan = 0;
     m_pos = 0;
     buffer.append(received);
-    while (nextFrame()) {
-    }
+    while (nextFrame()) { }
     // What is left is at most kBufferLimit characters, so dropping the consumed front costs
     // no more than that per call.
     if (m_pos > 0) {
@@ -626,16 +627,9 @@ void ReplyParser::bezelReply(int o, ReplyWords &words)
 {
     DeviceState &s = m_state;
     s.ReplyBezel = words.restText();
-    const QString place = ListAt(s.WallPlace, o);
-    if (place.isEmpty())
-        return;
-    const int wallNumber = ReplyWords::number(QStringView(place).left(place.indexOf(u',')));
-    for (qsizetype k = 1; k < s.Walls.size(); ++k) {
-        if (s.Walls[k].id == wallNumber) {
-            storeBezels(o, s.Walls[k], words);
-            return;
-        }
-    }
+    const int slot = s.wallSlot(s.wallOf(o));
+    if (slot > 0)
+        storeBezels(o, s.Walls[slot], words);
 }
 
 void ReplyParser::wallInterfaceReply(ReplyWords &words)
@@ -646,7 +640,7 @@ void ReplyParser::wallInterfaceReply(ReplyWords &words)
     const int second = ClampInt(1, s.OutputCount, words.takeInt());
     const int third = ClampInt(1, s.OutputCount, words.takeInt());
     if (second * third <= s.OutputCount)
-        s.WallInterface = {third, second};
+        s.WallInterface = { third, second };
 }
 
 // ---- EDID data and peripherals ----
@@ -686,4 +680,4 @@ void ReplyParser::peripheralReply(ReplyWords &words)
     ListSet(s.Relay, n, (state == u"ON"_s || state == u"1"_s) ? 1 : 0);
 }
 
-}  // namespace qk
+} // namespace qk

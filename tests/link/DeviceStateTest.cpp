@@ -13,11 +13,11 @@ QList<QPair<int, int>> VisibleRows(const DeviceState &s)
     QList<QPair<int, int>> rows;
     for (int o = 1; o < s.OutputCell.size(); ++o)
         if (s.OutputCell[o].Visible)
-            rows.append({o, s.OutputCell[o].Kind});
+            rows.append({ o, s.OutputCell[o].Kind });
     return rows;
 }
 
-}  // namespace
+} // namespace
 
 TEST(DeviceState, StartsWithTheDefaultSizes)
 {
@@ -49,7 +49,7 @@ TEST(DeviceState, ResizeSizesEveryArrayAndClearsDeviceFlags)
     EXPECT_EQ(s.ExtraOutputCount, 3);
     EXPECT_EQ(s.VideoOutputSlots(), 12);
     EXPECT_EQ(s.TotalOutputs(), 14);
-    for (const auto *texts : {&s.OutSignal, &s.OutFreeze, &s.MvViewWin, &s.WallPlace, &s.WallBezel})
+    for (const auto *texts : { &s.OutSignal, &s.OutFreeze, &s.MvViewWin, &s.WallPlace, &s.WallBezel })
         EXPECT_EQ(texts->size(), 15);
     EXPECT_EQ(s.Route, QList<int>(15, 0));
     EXPECT_EQ(s.OutputCell.size(), 15);
@@ -58,7 +58,7 @@ TEST(DeviceState, ResizeSizesEveryArrayAndClearsDeviceFlags)
     EXPECT_EQ(s.InputCell.size(), 5);
     EXPECT_EQ(s.AutoReportOn + s.IrOn + s.PanelLockOn + s.MvInputOn + s.BackupPort + s.WallReadCount, 0);
     EXPECT_EQ(s.BindPorts.size(), 1);
-    EXPECT_EQ(s.BindOn, 1);  // not part of the reset
+    EXPECT_EQ(s.BindOn, 1); // not part of the reset
 
     s.ResizeDeviceState(8, 8, 0);
     EXPECT_EQ(s.ExtraOutputCount, 0);
@@ -83,17 +83,15 @@ TEST(DeviceState, MultiviewerWritersStayInsideTheGroupAndTheArray)
     struct Case
     {
         int outputs, o, w;
-        QList<int> written;  // indices that get the text
+        QList<int> written; // indices that get the text
     };
     const Case cases[] = {
-        {8, 5, 2, {6}},
-        {8, 7, 1, {5}},
-        {8, 1, 9, {4}},     // window clamped to 4
-        {8, 3, 0, {1}},     // and to 1
-        {8, 0, 1, {}},      // output 0
-        {8, 9, 1, {}},      // beyond the video outputs
-        {9, 11, 3, {11}},   // extra slot of a 9-output device
-        {6, 5, 4, {}},      // index 8 is beyond a 6-output device
+        { 8, 5, 2, { 6 } }, { 8, 7, 1, { 5 } }, { 8, 1, 9, { 4 } }, // window clamped to 4
+        { 8, 3, 0, { 1 } }, // and to 1
+        { 8, 0, 1, {} }, // output 0
+        { 8, 9, 1, {} }, // beyond the video outputs
+        { 9, 11, 3, { 11 } }, // extra slot of a 9-output device
+        { 6, 5, 4, {} }, // index 8 is beyond a 6-output device
     };
     for (const Case &c : cases) {
         DeviceState s;
@@ -110,7 +108,7 @@ TEST(DeviceState, MultiviewerWritersStayInsideTheGroupAndTheArray)
     DeviceState s;
     s.ResizeDeviceState(4, 6, 0);
     s.SetMvGroupValue(s.MvEnable, 6, u"ON"_s);
-    EXPECT_EQ(s.MvEnable, (QStringList{{}, {}, {}, {}, {}, u"ON"_s, u"ON"_s}));
+    EXPECT_EQ(s.MvEnable, (QStringList { {}, {}, {}, {}, {}, u"ON"_s, u"ON"_s }));
     s.SetMvGroupValue(s.MvEnable, 7, u"ON"_s);
     s.SetMvGroupValue(s.MvEnable, 0, u"ON"_s);
     EXPECT_EQ(s.MvEnable.count(u"ON"_s), 2);
@@ -121,15 +119,15 @@ TEST(DeviceState, HexTexts)
     const struct
     {
         QString reply;
-        QString byte;   // HexByteText
-        QString word;   // HexWordText
+        QString byte; // HexByteText
+        QString word; // HexWordText
     } cases[] = {
-        {u"1F"_s, u"31"_s, u"7936"_s},
-        {u"07 80 11"_s, u"7"_s, u"1920"_s},
-        {u"FF FF"_s, u"255"_s, u"65535"_s},
-        {u"1FF 2"_s, u"255"_s, u"65282"_s},
-        {u""_s, u"0"_s, u"0"_s},
-        {u"  zz 03"_s, u"0"_s, u"3"_s},
+        { u"1F"_s, u"31"_s, u"7936"_s },
+        { u"07 80 11"_s, u"7"_s, u"1920"_s },
+        { u"FF FF"_s, u"255"_s, u"65535"_s },
+        { u"1FF 2"_s, u"255"_s, u"65282"_s },
+        { u""_s, u"0"_s, u"0"_s },
+        { u"  zz 03"_s, u"0"_s, u"3"_s },
     };
     for (const auto &c : cases) {
         QString a = c.reply, b = c.reply;
@@ -147,14 +145,14 @@ TEST(RefreshCells, PlainOutputsAndInputs)
 {
     DeviceState s;
     s.ResizeDeviceState(4, 4, 0);
-    s.InState = {0, 0, 2, 1, 0};
-    s.OutState = {0, 1, 0, 1, 0};
-    s.Route = {0, 3, 0, 1, 4};
+    s.InState = { 0, 0, 2, 1, 0 };
+    s.OutState = { 0, 1, 0, 1, 0 };
+    s.Route = { 0, 3, 0, 1, 4 };
     const int count = s.RefreshCells(true, true);
     EXPECT_NE(count & DeviceState::kFullRepaint, 0);
     EXPECT_EQ(s.ShownInputCount, 4);
     EXPECT_EQ(s.ShownOutputCount, 4);
-    EXPECT_EQ(VisibleRows(s), (QList<QPair<int, int>>{{1, 0}, {2, 0}, {3, 0}, {4, 0}}));
+    EXPECT_EQ(VisibleRows(s), (QList<QPair<int, int>> { { 1, 0 }, { 2, 0 }, { 3, 0 }, { 4, 0 } }));
     EXPECT_EQ(s.InputCell[2].Active, 1);
     EXPECT_EQ(s.InputCell[4].Active, 0);
     EXPECT_EQ(s.InputCell[1].Visible, 1);
@@ -179,13 +177,13 @@ TEST(RefreshCells, WallGivesOneRowOnItsFirstOutput)
 {
     DeviceState s;
     s.ResizeDeviceState(8, 8, 0);
-    for (int o : {1, 2, 5, 6})
+    for (int o : { 1, 2, 5, 6 })
         s.WallPlace[o] = u"2,1,1"_s;
     s.WallPlace[7] = u"3,1,1"_s;
     s.WallPlace[8] = u"3,1,2"_s;
     s.OutState[2] = 1;
     s.RefreshCells(false, true);
-    EXPECT_EQ(VisibleRows(s), (QList<QPair<int, int>>{{1, 1}, {3, 0}, {4, 0}, {7, 1}}));
+    EXPECT_EQ(VisibleRows(s), (QList<QPair<int, int>> { { 1, 1 }, { 3, 0 }, { 4, 0 }, { 7, 1 } }));
     EXPECT_EQ(s.OutputCell[2].Kind, DisplayCell::kWall);
     EXPECT_EQ(s.OutputCell[2].Active, 1);
     EXPECT_EQ(s.OutputCell[1].Active, 0);
@@ -200,7 +198,7 @@ TEST(RefreshCells, MultiviewerGroupsAndTheMultiviewerFeed)
     s.SetMvGroupValue(s.MvEnable, 13, u"ON"_s);
     s.OutState[8] = 1;
     s.RefreshCells(false, true);
-    for (int o : {5, 6, 7, 8, 13, 14, 15, 16}) {
+    for (int o : { 5, 6, 7, 8, 13, 14, 15, 16 }) {
         EXPECT_EQ(s.OutputCell[o].Kind, DisplayCell::kMultiviewer) << o;
         EXPECT_EQ(s.OutputCell[o].Visible, 1) << o;
     }
@@ -237,17 +235,71 @@ TEST(RefreshCells, AudioOutputsComeLastAndFollowTheMode)
     {
         bool showAudio, admin, visible;
     };
-    for (const Case c : {Case{false, true, true}, Case{true, false, true}, Case{false, false, false}}) {
+    for (const Case c :
+        { Case { false, true, true }, Case { true, false, true }, Case { false, false, false } }) {
         DeviceState s;
         s.ResizeDeviceState(4, 4, 2);
         s.Route[6] = 3;
         s.RefreshCells(c.showAudio, c.admin);
-        for (int o : {5, 6}) {
+        for (int o : { 5, 6 }) {
             EXPECT_EQ(s.OutputCell[o].Kind, DisplayCell::kAudio);
             EXPECT_EQ(s.OutputCell[o].Active, 1);
             EXPECT_EQ(s.OutputCell[o].Visible, c.visible ? 1 : 0);
         }
         EXPECT_EQ(s.OutputCell[6].Input, 3);
         EXPECT_EQ(s.ShownOutputCount, c.visible ? 6 : 4);
+    }
+}
+
+TEST(DeviceState, WallQueriesReadThePlacesOfTheOutputs)
+{
+    DeviceState s;
+    s.ResizeDeviceState(8, 9, 0);
+    // Wall 2: output 2 at row 1 column 1, output 1 beside it, output 5 below. Wall 0 is a
+    // wall like any other. Wall 9 has no record, and outputs 7 and 8 share its one cell.
+    const QStringList places { u"2,1,1"_s, u"2,1,2"_s, u"2,1,1"_s, {}, u"0,1,2"_s, u"2,2,1"_s, u"0,1,1"_s,
+        u"9,1,1"_s, u"9,1,1"_s, {} };
+    for (int o = 0; o < places.size(); ++o)
+        s.WallPlace[o] = places[o]; // index 0, written by an "OUT TVWALL" reply, is no output
+    s.Walls[2].id = 2;
+    s.Walls[3].id = 0;
+
+    struct CellCase
+    {
+        int o;
+        DeviceState::WallCell cell;
+    };
+    const CellCase cells[] = {
+        { 1, { 2, 1, 2 } },
+        { 2, { 2, 1, 1 } },
+        { 3, {} },
+        { 4, { 0, 1, 2 } },
+        { 6, { 0, 1, 1 } },
+        { 8, { 9, 1, 1 } },
+        { 9, {} },
+        { 10, {} },
+        { -1, {} },
+    };
+    for (const CellCase &c : cells) {
+        SCOPED_TRACE(c.o);
+        EXPECT_EQ(s.wallCellOf(c.o), c.cell);
+        EXPECT_EQ(s.wallOf(c.o), c.cell.wall);
+    }
+    EXPECT_EQ(DeviceState::WallCell {}.wall, DeviceState::kNoWall);
+
+    struct WallCase
+    {
+        int wall;
+        QList<int> outputs; // cell by cell
+        int slot;
+    };
+    const WallCase walls[] = {
+        { 2, { 2, 1, 5 }, 2 }, { 0, { 6, 4 }, 3 }, { 9, { 7, 8 }, 0 }, { 5, {}, 0 },
+        { DeviceState::kNoWall, {}, 0 }, // never the free slot 1
+    };
+    for (const WallCase &c : walls) {
+        SCOPED_TRACE(c.wall);
+        EXPECT_EQ(s.wallOutputs(c.wall), c.outputs);
+        EXPECT_EQ(s.wallSlot(c.wall), c.slot);
     }
 }

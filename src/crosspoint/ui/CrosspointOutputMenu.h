@@ -7,6 +7,8 @@
 #include <QList>
 #include <QMenu>
 
+#include "crosspoint/SwitchTargets.h"
+
 namespace qk {
 
 struct DeviceState;
@@ -19,7 +21,7 @@ class CrosspointOutputMenu : public QMenu
 
 public:
     static constexpr int kInputItems = 8;
-    enum class Flag { Freeze, Black, Mute };
+    using Flag = OutputFlag;
 
     CrosspointOutputMenu(const DeviceState &state, const CrosspointContext &context, const Messages &messages,
         QWidget *parent = nullptr);

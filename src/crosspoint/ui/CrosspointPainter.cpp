@@ -7,6 +7,8 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 
+#include "base/Units.h"
+
 using namespace Qt::StringLiterals;
 
 namespace qk {
@@ -24,14 +26,6 @@ const QColor kDarkGrey(129, 129, 129);
 const QColor kPaleRed(211, 180, 180);
 const QColor kStopText(255, 170, 170);
 const QColor kBrickMortar(214, 150, 140);
-
-int floorDiv(int a, int b)
-{
-    int q = a / b;
-    if ((a % b != 0) && ((a < 0) != (b < 0)))
-        --q;
-    return q;
-}
 
 quint64 cacheKey(int kind, int index, const QSize &size)
 {
@@ -119,23 +113,6 @@ void drawShowBox(QPainter &p, const QRect &r, bool checked)
 }
 
 } // namespace
-
-int CrosspointPainter::toPixels(int twips)
-{
-    return floorDiv(twips + kTwipsPerPixel / 2, kTwipsPerPixel);
-}
-
-QRect CrosspointPainter::toPixels(const QRect &t)
-{
-    const int left = toPixels(t.x());
-    const int top = toPixels(t.y());
-    return QRect(left, top, toPixels(t.x() + t.width()) - left, toPixels(t.y() + t.height()) - top);
-}
-
-int CrosspointPainter::toTwips(int pixels)
-{
-    return pixels * kTwipsPerPixel + kTwipsPerPixel / 2;
-}
 
 QImage CrosspointPainter::renderCell(CellPicture picture, const QSize &size)
 {
@@ -317,10 +294,10 @@ void CrosspointPainter::paint(
     }
     p.setFont(m_font);
     // One pixel of slack on each side: edges round to the nearest pixel.
-    const int x0 = (exposed.left() - 1) * kTwipsPerPixel;
-    const int x1 = (exposed.left() + exposed.width() + 1) * kTwipsPerPixel;
-    const int y0 = (exposed.top() - 1) * kTwipsPerPixel;
-    const int y1 = (exposed.top() + exposed.height() + 1) * kTwipsPerPixel;
+    const int x0 = PixelsToTwips(exposed.left() - 1);
+    const int x1 = PixelsToTwips(exposed.left() + exposed.width() + 1);
+    const int y0 = PixelsToTwips(exposed.top() - 1);
+    const int y1 = PixelsToTwips(exposed.top() + exposed.height() + 1);
     const auto [c0, c1] = l.columnsIn(x0, x1);
     const auto [r0, r1] = l.rowsIn(y0, y1);
 
@@ -331,7 +308,7 @@ void CrosspointPainter::paint(
     paintCells(p, l, c0, c1, r0, r1);
 
     if (d.focusColumn >= c0 && d.focusColumn <= c1 && d.focusRow >= r0 && d.focusRow <= r1) {
-        const QRect r = toPixels(l.cellRect(d.focusColumn, d.focusRow));
+        const QRect r = twipsRectToPixels(l.cellRect(d.focusColumn, d.focusRow));
         p.setPen(QPen(Qt::black, 1));
         p.setBrush(Qt::NoBrush);
         p.drawRect(r.adjusted(0, 0, -1, -1));
@@ -347,8 +324,8 @@ void CrosspointPainter::paintHeaders(
     for (int c = c0; c <= c1; ++c) {
         const CrosspointColumn &col = l.columns.at(c);
         if (col.signal)
-            p.fillRect(toPixels(l.signalBarRect(c)), colour(kBarColour));
-        const QRect r = toPixels(l.headerRect(c));
+            p.fillRect(twipsRectToPixels(l.signalBarRect(c)), colour(kBarColour));
+        const QRect r = twipsRectToPixels(l.headerRect(c));
         drawRaised(p, r, colour(col.background), c == d.pressedHeader);
         p.save();
         p.setClipRect(r, Qt::IntersectClip);
@@ -365,21 +342,21 @@ void CrosspointPainter::paintRows(QPainter &p, const CrosspointLayout &l, int r0
     p.setPen(Qt::black);
     for (int r = r0; r <= r1; ++r) {
         const CrosspointRow &row = l.rows.at(r);
-        const QRect background = toPixels(l.backgroundRect(r));
+        const QRect background = twipsRectToPixels(l.backgroundRect(r));
         p.fillRect(background, colour(kPanelColour));
         if (row.connected)
-            p.fillRect(toPixels(l.connectionBarRect(r)), colour(kBarColour));
-        const QRect caption = toPixels(row.captionRect);
+            p.fillRect(twipsRectToPixels(l.connectionBarRect(r)), colour(kBarColour));
+        const QRect caption = twipsRectToPixels(row.captionRect);
         p.save();
         p.setClipRect(caption.intersected(background), Qt::IntersectClip);
         p.drawText(caption, Qt::AlignCenter | Qt::TextWordWrap, row.caption);
         p.restore();
         if (row.marker != RowMarker::None) {
-            const QRect marker = toPixels(row.markerRect);
+            const QRect marker = twipsRectToPixels(row.markerRect);
             p.drawPixmap(marker.topLeft(), markerPixmap(row.marker, row.markerIndex, marker.size()));
         }
         if (row.showBox)
-            drawShowBox(p, toPixels(row.showBoxRect), row.showBoxChecked);
+            drawShowBox(p, twipsRectToPixels(row.showBoxRect), row.showBoxChecked);
     }
 }
 
@@ -387,7 +364,7 @@ void CrosspointPainter::paintCells(QPainter &p, const CrosspointLayout &l, int c
 {
     for (int c = c0; c <= c1; ++c) {
         for (int r = r0; r <= r1; ++r) {
-            const QRect rect = toPixels(l.cellRect(c, r));
+            const QRect rect = twipsRectToPixels(l.cellRect(c, r));
             p.drawPixmap(rect.topLeft(), cellPixmap(l.picture(c, r), rect.size()));
         }
     }

@@ -29,12 +29,6 @@ class CrosspointPainter
 public:
     using Decorations = CrosspointDecorations;
 
-    // Twips to logical pixels; rectangles convert edge by edge so neighbours stay flush.
-    static int toPixels(int twips);
-    static QRect toPixels(const QRect &twips);
-    // Logical pixel to the twip at its centre.
-    static int toTwips(int pixels);
-
     void setFont(const QFont &font) { m_font = font; }
 
     // Paints the part of the layout inside exposed (logical pixels).

@@ -16,8 +16,8 @@
 #include <QToolTip>
 
 #include "base/Lists.h"
-#include "base/TextTokens.h"
 #include "base/TextNumbers.h"
+#include "base/Units.h"
 #include "crosspoint/CrosspointBuilder.h"
 #include "crosspoint/CrosspointContext.h"
 #include "i18n/Messages.h"
@@ -31,15 +31,6 @@ using namespace Qt::StringLiterals;
 namespace qk {
 
 using namespace crosspoint;
-
-namespace {
-
-int pixelsCeil(int twips)
-{
-    return (std::max(0, twips) + kTwipsPerPixel - 1) / kTwipsPerPixel;
-}
-
-} // namespace
 
 CrosspointView::CrosspointView(DeviceState &state, const CrosspointContext &context, const Messages &messages,
     DeviceCommands &commands, DialogService &dialogs, QWidget *parent)
@@ -68,7 +59,7 @@ CrosspointView::CrosspointView(DeviceState &state, const CrosspointContext &cont
     m_reread = new QToolButton(this);
     m_reread->setObjectName(u"cmdREREAD"_s);
     m_reread->setToolTip(u"Повторить считывание состояния прибора"_s);
-    m_reread->setGeometry(CrosspointPainter::toPixels(CrosspointLayout::rereadRect()));
+    m_reread->setGeometry(twipsRectToPixels(CrosspointLayout::rereadRect()));
     const QSize iconSize = m_reread->size() - QSize(6, 4);
     m_reread->setIcon(QIcon(QPixmap::fromImage(CrosspointPainter::renderRereadIcon(iconSize))));
     m_reread->setIconSize(iconSize);
@@ -129,8 +120,8 @@ int CrosspointView::captionHeight(const QString &text, int width)
         return *it;
     const QFontMetrics fm(font());
     const QRect bounds = fm.boundingRect(
-        QRect(0, 0, CrosspointPainter::toPixels(width), 1 << 20), Qt::AlignHCenter | Qt::TextWordWrap, text);
-    const int height = bounds.height() * kTwipsPerPixel;
+        QRect(0, 0, TwipsToPixels(width), 1 << 20), Qt::AlignHCenter | Qt::TextWordWrap, text);
+    const int height = PixelsToTwips(bounds.height());
     if (m_captionHeights.size() > 4096)
         m_captionHeights.clear();
     m_captionHeights.insert(key, height);
@@ -152,16 +143,16 @@ void CrosspointView::RebuildMatrix(bool hideOnly)
 
     CrosspointBuilder builder(m_state, m_context, m_messages);
     builder.setTextHeight([this](const QString &text, int width) { return captionHeight(text, width); });
-    m_layout = builder.build(width() * kTwipsPerPixel, height() * kTwipsPerPixel);
+    m_layout = builder.build(PixelsToTwips(width()), PixelsToTwips(height()));
 
     if (m_layout.mv4BoxShown) {
-        m_mv4Box->setGeometry(CrosspointPainter::toPixels(m_layout.mv4BoxRect));
+        m_mv4Box->setGeometry(twipsRectToPixels(m_layout.mv4BoxRect));
         m_mv4Box->setChecked(m_layout.mv4BoxChecked);
         m_mv4Box->show();
     }
     // The view never shrinks itself; it grows to what the layout used.
-    const QSize needed(std::max(width(), pixelsCeil(m_layout.usedRight)),
-        std::max(height(), pixelsCeil(m_layout.usedBottom)));
+    const QSize needed(std::max(width(), twipsToPixelsCeil(m_layout.usedRight)),
+        std::max(height(), twipsToPixelsCeil(m_layout.usedBottom)));
     if (needed != size())
         resize(needed);
     if (m_layout.rereadShown) {
@@ -182,22 +173,22 @@ QRect CrosspointView::cellRect(int column, int row) const
 {
     if (column < 0 || column >= m_layout.columns.size() || row < 0 || row >= m_layout.rows.size())
         return {};
-    return CrosspointPainter::toPixels(m_layout.cellRect(column, row));
+    return twipsRectToPixels(m_layout.cellRect(column, row));
 }
 
 QRect CrosspointView::hitRect(const CrosspointHit &hit) const
 {
     switch (hit.kind) {
     case CrosspointHit::Header:
-        return CrosspointPainter::toPixels(m_layout.headerRect(hit.column));
+        return twipsRectToPixels(m_layout.headerRect(hit.column));
     case CrosspointHit::Caption:
-        return CrosspointPainter::toPixels(m_layout.rows.at(hit.row).captionRect);
+        return twipsRectToPixels(m_layout.rows.at(hit.row).captionRect);
     case CrosspointHit::Background:
-        return CrosspointPainter::toPixels(m_layout.backgroundRect(hit.row));
+        return twipsRectToPixels(m_layout.backgroundRect(hit.row));
     case CrosspointHit::Marker:
-        return CrosspointPainter::toPixels(m_layout.rows.at(hit.row).markerRect);
+        return twipsRectToPixels(m_layout.rows.at(hit.row).markerRect);
     case CrosspointHit::ShowBox:
-        return CrosspointPainter::toPixels(m_layout.rows.at(hit.row).showBoxRect);
+        return twipsRectToPixels(m_layout.rows.at(hit.row).showBoxRect);
     case CrosspointHit::Cell:
         return cellRect(hit.column, hit.row);
     case CrosspointHit::Nothing:
@@ -239,8 +230,7 @@ void CrosspointView::resizeEvent(QResizeEvent *event)
 
 QString CrosspointView::tooltipAt(const QPoint &pos) const
 {
-    const CrosspointHit hit
-        = m_layout.hitTest(CrosspointPainter::toTwips(pos.x()), CrosspointPainter::toTwips(pos.y()));
+    const CrosspointHit hit = m_layout.hitTest(pixelCentreTwips(pos.x()), pixelCentreTwips(pos.y()));
     switch (hit.kind) {
     case CrosspointHit::Header:
         return m_layout.columns.at(hit.column).tooltip;
@@ -268,8 +258,8 @@ bool CrosspointView::event(QEvent *event)
             QToolTip::hideText();
             event->ignore();
         } else {
-            const CrosspointHit hit = m_layout.hitTest(
-                CrosspointPainter::toTwips(help->pos().x()), CrosspointPainter::toTwips(help->pos().y()));
+            const CrosspointHit hit
+                = m_layout.hitTest(pixelCentreTwips(help->pos().x()), pixelCentreTwips(help->pos().y()));
             QToolTip::showText(help->globalPos(), text, this, hitRect(hit));
         }
         return true;
@@ -282,8 +272,7 @@ bool CrosspointView::event(QEvent *event)
 void CrosspointView::mousePressEvent(QMouseEvent *event)
 {
     const QPoint pos = event->position().toPoint();
-    const CrosspointHit hit
-        = m_layout.hitTest(CrosspointPainter::toTwips(pos.x()), CrosspointPainter::toTwips(pos.y()));
+    const CrosspointHit hit = m_layout.hitTest(pixelCentreTwips(pos.x()), pixelCentreTwips(pos.y()));
     if (m_focusFrame) {
         m_focusFrame = false;
         updateFocusCell();
@@ -350,8 +339,7 @@ void CrosspointView::mouseReleaseEvent(QMouseEvent *event)
 void CrosspointView::mouseDoubleClickEvent(QMouseEvent *event)
 {
     const QPoint pos = event->position().toPoint();
-    const CrosspointHit hit
-        = m_layout.hitTest(CrosspointPainter::toTwips(pos.x()), CrosspointPainter::toTwips(pos.y()));
+    const CrosspointHit hit = m_layout.hitTest(pixelCentreTwips(pos.x()), pixelCentreTwips(pos.y()));
     if (hit.kind == CrosspointHit::Marker && event->button() == Qt::LeftButton) {
         markerDoubleClicked(hit.row);
         return;
@@ -433,50 +421,17 @@ void CrosspointView::inputChosen(int index)
 
 void CrosspointView::flagChosen(CrosspointOutputMenu::Flag flag)
 {
-    const int o = m_state.SelectedOutput;
-    const QStringList *flags = nullptr;
-    switch (flag) {
-    case CrosspointOutputMenu::Flag::Freeze:
-        flags = &m_state.OutFreeze;
-        break;
-    case CrosspointOutputMenu::Flag::Black:
-        flags = &m_state.OutBlackMute;
-        break;
-    case CrosspointOutputMenu::Flag::Mute:
-        flags = &m_state.OutAudioMute;
-        break;
-    }
-    const bool on = ListAt(*flags, o) != u"1"_s;
-
-    // A wall's row switches every output of the wall.
-    QList<int> outputs { o };
-    const QString place = ListAt(m_state.WallPlace, o);
-    if (!place.isEmpty()) {
-        const int wall = LeadingInt(PeekToken(place, u","_s, true, true));
-        for (qsizetype i = 1; i < m_state.Walls.size(); ++i) {
-            const VideoWall &record = m_state.Walls.at(i);
-            if (record.id < 0 || record.id != wall)
-                continue;
-            outputs.clear();
-            const QStringList items = record.outputs.split(u',');
-            for (const QString &item : items) {
-                const int n = LeadingInt(item);
-                if (n >= 1 && n <= m_state.OutputCount)
-                    outputs.append(n);
-            }
-            break;
-        }
-    }
-    for (int n : std::as_const(outputs)) {
+    const FlagSwitch change = flagSwitch(m_state, flag, m_state.SelectedOutput);
+    for (int n : change.outputs) {
         switch (flag) {
         case CrosspointOutputMenu::Flag::Freeze:
-            m_commands.SetOutFreeze(n, on);
+            m_commands.SetOutFreeze(n, change.on);
             break;
         case CrosspointOutputMenu::Flag::Black:
-            m_commands.SetOutBlackMute(n, on);
+            m_commands.SetOutBlackMute(n, change.on);
             break;
         case CrosspointOutputMenu::Flag::Mute:
-            m_commands.SetOutAudioMute(n, on);
+            m_commands.SetOutAudioMute(n, change.on);
             break;
         }
     }
@@ -485,34 +440,28 @@ void CrosspointView::flagChosen(CrosspointOutputMenu::Flag flag)
 void CrosspointView::headerClicked(int column)
 {
     const int k = m_layout.columns.at(column).input;
-    const int last = m_state.VideoOutputSlots();
-    QStringList outputs;
+    const HeaderSwitch change = headerSwitch(m_state, k, mv4FeedOn());
     QString name;
-    if (k == 4 && mv4FeedOn()) {
-        for (int o = 1; o <= last; ++o) {
-            const int kind = ListAt(m_state.OutputCell, o).Kind;
-            if (kind != DisplayCell::kMultiviewer && kind != DisplayCell::kAudio)
-                outputs.append(QString::number(o));
-        }
+    if (change.mv4Picture) {
         name = u'"' + m_messages.text(Msg::Mv4Picture) + u'"';
     } else {
-        for (int o = 1; o <= last; ++o)
-            outputs.append(QString::number(o));
         name = QString::number(k);
         const QString userName = m_context.InputDisplayName(k, false);
         if (!userName.isEmpty())
             name += u" ("_s + userName + u')';
     }
-    if (outputs.isEmpty()) {
+    if (change.outputs.isEmpty()) {
         m_dialogs.message(m_messages.text(Msg::NoOutputsForSource),
             m_messages.text(Msg::OperationNotPossible), DialogService::Buttons::Ok,
             DialogService::Icon::Exclamation);
         return;
     }
-    const DialogService::Answer answer
-        = m_dialogs.message(m_messages.text(Msg::ConfirmRouteInputToAllOutputs, name),
-            m_messages.text(Msg::RouteInputToAllOutputs), DialogService::Buttons::OkCancel,
-            DialogService::Icon::Question);
+    QStringList outputs;
+    for (int o : change.outputs)
+        outputs.append(QString::number(o));
+    const DialogService::Answer answer = m_dialogs.message(m_messages.text(Msg::ConfirmRouteInputToAllOutputs, name),
+            m_messages.text(Msg::RouteInputToAllOutputs),
+        DialogService::Buttons::OkCancel, DialogService::Icon::Question);
     if (answer != DialogService::Answer::Cancel)
         m_commands.RouteInputToOutputs(k, outputs.join(u','), 20);
 }
@@ -523,7 +472,7 @@ void CrosspointView::showBoxClicked(int row)
         return;
     CrosspointRow &r = m_layout.rows[row];
     r.showBoxChecked = !r.showBoxChecked;
-    update(CrosspointPainter::toPixels(r.showBoxRect));
+    update(twipsRectToPixels(r.showBoxRect));
     const int o = r.markerTag;
     const int w = (o - 1) % 4 + 1;
     m_commands.SetOutMvShowWin(o, w, r.showBoxChecked, 10);

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include "base/Units.h"
 #include "crosspoint/CrosspointBuilder.h"
 #include "crosspoint/SimpleCrosspointContext.h"
 #include "crosspoint/ui/CrosspointPainter.h"
@@ -101,18 +102,6 @@ TEST(CrosspointPainter, MarkedPicturesShowTheirMark)
     EXPECT_TRUE(hasColourNear(tick, QColor(Qt::black), 5));
 }
 
-TEST(CrosspointPainter, TwipRectanglesStayFlushInPixels)
-{
-    // Neighbouring columns 707 twips apart must neither overlap nor leave a gap.
-    for (int i = 0; i < 20; ++i) {
-        const QRect a = CrosspointPainter::toPixels(QRect(2565 + i * 706, 0, 706, 706));
-        const QRect b = CrosspointPainter::toPixels(QRect(2565 + (i + 1) * 706, 0, 706, 706));
-        EXPECT_EQ(a.x() + a.width(), b.x());
-    }
-    EXPECT_EQ(CrosspointPainter::toPixels(1440), 96);
-    EXPECT_EQ(CrosspointPainter::toPixels(CrosspointPainter::toTwips(37)), 37);
-}
-
 class PaintedMatrix : public testing::Test
 {
 protected:
@@ -132,14 +121,14 @@ protected:
 
     QImage paint(const QRect &exposed, const CrosspointDecorations &d = {})
     {
-        QImage image(CrosspointPainter::toPixels(layout.usedRight),
-            CrosspointPainter::toPixels(layout.usedBottom), QImage::Format_ARGB32);
+        QImage image(
+            TwipsToPixels(layout.usedRight), TwipsToPixels(layout.usedBottom), QImage::Format_ARGB32);
         image.fill(Qt::magenta);
         QPainter p(&image);
         painter.paint(p, layout, exposed, d);
         return image;
     }
-    QPoint centre(const QRect &twips) { return CrosspointPainter::toPixels(twips).center(); }
+    QPoint centre(const QRect &twips) { return twipsRectToPixels(twips).center(); }
 
     Messages messages;
     SimpleCrosspointContext context { messages };
@@ -159,19 +148,18 @@ TEST_F(PaintedMatrix, DrawsHeadersBarsRowsAndCellsInTheirColours)
         << "no signal at input 1";
     EXPECT_EQ(image.pixelColor(centre(layout.connectionBarRect(0))), QColor(157, 26, 23));
     EXPECT_EQ(image.pixelColor(centre(layout.connectionBarRect(1))), QColor(202, 206, 216));
-    EXPECT_EQ(image.pixelColor(CrosspointPainter::toPixels(layout.headerRect(3)).center() + QPoint(0, 12)),
+    EXPECT_EQ(image.pixelColor(twipsRectToPixels(layout.headerRect(3)).center() + QPoint(0, 12)),
         QColor(255, 192, 192));
-    EXPECT_EQ(
-        image.pixelColor(CrosspointPainter::toPixels(layout.backgroundRect(2)).topLeft() + QPoint(2, 2)),
+    EXPECT_EQ(image.pixelColor(twipsRectToPixels(layout.backgroundRect(2)).topLeft() + QPoint(2, 2)),
         QColor(218, 222, 232));
     // Between rows the window shows.
-    const QRect cell = CrosspointPainter::toPixels(layout.cellRect(0, 0));
+    const QRect cell = twipsRectToPixels(layout.cellRect(0, 0));
     EXPECT_EQ(image.pixelColor(cell.center().x(), cell.bottom() + 3), QColor(202, 206, 216));
 }
 
 TEST_F(PaintedMatrix, PaintsOnlyTheExposedArea)
 {
-    const QRect cell = CrosspointPainter::toPixels(layout.cellRect(5, 7));
+    const QRect cell = twipsRectToPixels(layout.cellRect(5, 7));
     const QImage image = paint(cell);
     EXPECT_EQ(image.pixelColor(cell.center()), QColor(129, 129, 129));
     EXPECT_EQ(image.pixelColor(cell.center() - QPoint(cell.width(), 0)), QColor(Qt::magenta));
@@ -184,10 +172,10 @@ TEST_F(PaintedMatrix, FocusFrameAroundTheFocusCell)
     d.focusColumn = 2;
     d.focusRow = 3;
     const QImage image = paint(QRect(0, 0, 10000, 10000), d);
-    const QRect cell = CrosspointPainter::toPixels(layout.cellRect(2, 3));
+    const QRect cell = twipsRectToPixels(layout.cellRect(2, 3));
     EXPECT_EQ(image.pixelColor(cell.topLeft()), QColor(Qt::black));
     EXPECT_EQ(image.pixelColor(cell.center()), QColor(150, 150, 150));
-    const QRect other = CrosspointPainter::toPixels(layout.cellRect(2, 4));
+    const QRect other = twipsRectToPixels(layout.cellRect(2, 4));
     EXPECT_EQ(image.pixelColor(other.topLeft()), QColor(150, 150, 150));
 }
 

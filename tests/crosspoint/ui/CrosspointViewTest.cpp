@@ -8,6 +8,7 @@
 #include <QToolTip>
 
 #include "CrosspointRig.h"
+#include "base/Units.h"
 #include "i18n/Language.h"
 #include "i18n/ui/ApplyLanguageToForm.h"
 #include "i18n/ui/FormControls.h"
@@ -194,7 +195,7 @@ TEST_F(CrosspointViewTest, RightClickOnCaptionOrMarkerOpensTheMenuAndMv4ItemIsNa
 {
     mv4Device(true);
     const CrosspointRow &wall = view.layout().rows[0];
-    click(CrosspointPainter::toPixels(wall.markerRect).center(), Qt::RightButton);
+    click(twipsRectToPixels(wall.markerRect).center(), Qt::RightButton);
     EXPECT_TRUE(view.outputMenu()->isVisible());
     EXPECT_EQ(state.SelectedOutput, 1);
     EXPECT_EQ(view.outputMenu()->titleItem()->text(), u"Видеостена 2x2, выходы 1,2,5,6"_s);
@@ -203,14 +204,14 @@ TEST_F(CrosspointViewTest, RightClickOnCaptionOrMarkerOpensTheMenuAndMv4ItemIsNa
 
     // A multiviewer window row: its caption loses the line break; input 4 keeps its name.
     const CrosspointRow &mv = view.layout().rows[row(14)];
-    click(CrosspointPainter::toPixels(mv.captionRect).center(), Qt::RightButton);
+    click(twipsRectToPixels(mv.captionRect).center(), Qt::RightButton);
     EXPECT_EQ(state.SelectedOutput, 14);
     EXPECT_EQ(view.outputMenu()->titleItem()->text(), u"Мультивьюер 4 окно 2"_s);
     EXPECT_EQ(view.outputMenu()->inputItem(3)->text(), u"Вх. 4"_s);
 
     // Left button on a caption does nothing.
     view.outputMenu()->hide();
-    click(CrosspointPainter::toPixels(mv.captionRect).center());
+    click(twipsRectToPixels(mv.captionRect).center());
     EXPECT_FALSE(view.outputMenu()->isVisible());
     EXPECT_TRUE(sent().isEmpty());
 }
@@ -218,7 +219,13 @@ TEST_F(CrosspointViewTest, RightClickOnCaptionOrMarkerOpensTheMenuAndMv4ItemIsNa
 TEST_F(CrosspointViewTest, FlagItemsToggleEveryOutputOfAWall)
 {
     mv4Device(false);
-    state.Walls[1].outputs = u"5,1,0,2,6,40"_s; // the list's order; 0 and 40 are no outputs
+    // A 2 x 3 wall whose cells hold 5, 1, nothing, 2, 6, nothing: the wall's order.
+    state.Walls[1].cols = 3;
+    state.Walls[1].outputs = u"5,1,0,2,6,0"_s;
+    state.WallPlace[5] = u"1,1,1"_s;
+    state.WallPlace[1] = u"1,1,2"_s;
+    state.WallPlace[2] = u"1,2,1"_s;
+    state.WallPlace[6] = u"1,2,2"_s;
     CrosspointOutputMenu *menu = view.outputMenu();
 
     view.openOutputMenu(1, QPoint());
@@ -244,7 +251,7 @@ TEST_F(CrosspointViewTest, FlagItemsToggleEveryOutputOfAWall)
 TEST_F(CrosspointViewTest, HeaderClickConfirmsAndSwitchesToAllOutputs)
 {
     device(8, 8);
-    const QPoint header = CrosspointPainter::toPixels(view.layout().headerRect(column(3))).center();
+    const QPoint header = twipsRectToPixels(view.layout().headerRect(column(3))).center();
     dialogs.setNextAnswer(DialogService::Answer::Ok);
     click(header);
     ASSERT_EQ(dialogs.shown().size(), 1);
@@ -270,7 +277,7 @@ TEST_F(CrosspointViewTest, HeaderClickConfirmsAndSwitchesToAllOutputs)
 TEST_F(CrosspointViewTest, HeaderFourWhileItCarriesMultiviewerFour)
 {
     mv4Device(true);
-    const QPoint header4 = CrosspointPainter::toPixels(view.layout().headerRect(column(4))).center();
+    const QPoint header4 = twipsRectToPixels(view.layout().headerRect(column(4))).center();
     click(header4);
     EXPECT_EQ(dialogs.shown().last().text,
         u"Назначить вход \"Картинка от мультивьюера 4\" на все выходы, уверены?"_s);
@@ -301,12 +308,12 @@ TEST_F(CrosspointViewTest, ShowBoxAndMv4BoxSendTheirCommands)
     mv4Device(false);
     const CrosspointRow &window1 = view.layout().rows[row(13)];
     ASSERT_TRUE(window1.showBox);
-    click(CrosspointPainter::toPixels(window1.showBoxRect).center());
+    click(twipsRectToPixels(window1.showBoxRect).center());
     EXPECT_EQ(sent(), QStringList { u"SET OUT13 MV-SHOWWIN1 ON"_s });
     EXPECT_TRUE(view.layout().rows[row(13)].showBoxChecked);
-    click(CrosspointPainter::toPixels(view.layout().rows[row(15)].showBoxRect).center());
+    click(twipsRectToPixels(view.layout().rows[row(15)].showBoxRect).center());
     EXPECT_EQ(sent(), QStringList { u"SET OUT15 MV-SHOWWIN3 ON"_s });
-    click(CrosspointPainter::toPixels(window1.showBoxRect).center());
+    click(twipsRectToPixels(window1.showBoxRect).center());
     EXPECT_EQ(sent(), QStringList { u"SET OUT13 MV-SHOWWIN1 OFF"_s });
 
     ASSERT_FALSE(view.mv4Box()->isHidden());
@@ -326,7 +333,7 @@ TEST_F(CrosspointViewTest, MarkerDoubleClickAsksForTheEditorWhenAllowed)
 {
     mv4Device(false);
     auto doubleClick = [this](int r) {
-        const QPoint p = CrosspointPainter::toPixels(view.layout().rows[r].markerRect).center();
+        const QPoint p = twipsRectToPixels(view.layout().rows[r].markerRect).center();
         mouse(QEvent::MouseButtonPress, p, Qt::LeftButton);
         mouse(QEvent::MouseButtonRelease, p, Qt::LeftButton);
         mouse(QEvent::MouseButtonDblClick, p, Qt::LeftButton);
@@ -455,12 +462,11 @@ TEST_F(CrosspointViewTest, TooltipsComeFromTheHitTest)
     const Case cases[] = {
         { cellCentre(2, 3), u"Вх. 2 --> Вых. 3"_s },
         { cellCentre(4, 3), u"Картинка от мультивьюера 4 --> Вых. 3"_s },
-        { CrosspointPainter::toPixels(mv.showBoxRect).center(), u"Показывать это окно мультивьюера"_s },
-        { CrosspointPainter::toPixels(mv.markerRect).center(),
-            u"Мультивьюер 4 (дв. щелчок для изменения окон)"_s },
-        { CrosspointPainter::toPixels(view.layout().headerRect(0)).center(),
+        { twipsRectToPixels(mv.showBoxRect).center(), u"Показывать это окно мультивьюера"_s },
+        { twipsRectToPixels(mv.markerRect).center(), u"Мультивьюер 4 (дв. щелчок для изменения окон)"_s },
+        { twipsRectToPixels(view.layout().headerRect(0)).center(),
             u"Вход 1 (щёлкните, чтобы назначить на все выходы)"_s },
-        { CrosspointPainter::toPixels(mv.captionRect).center(), u"Мультивьюер 4 окно 1"_s },
+        { twipsRectToPixels(mv.captionRect).center(), u"Мультивьюер 4 окно 1"_s },
         { QPoint(5, 5), QString() },
     };
     for (const Case &c : cases)
@@ -502,7 +508,7 @@ TEST_F(CrosspointViewTest, LanguageFileReachesTheFixedTextsAndThePaintedShowBoxe
     ApplyLanguageToForm(language, &view);
     EXPECT_EQ(view.mv4Box()->text(), u"From multiviewer 4"_s);
     const CrosspointRow &mv = view.layout().rows[row(13)];
-    EXPECT_EQ(view.tooltipAt(CrosspointPainter::toPixels(mv.showBoxRect).center()), u"Show this window"_s);
+    EXPECT_EQ(view.tooltipAt(twipsRectToPixels(mv.showBoxRect).center()), u"Show this window"_s);
 }
 
 } // namespace
