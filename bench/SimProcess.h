@@ -17,7 +17,7 @@ inline int StartSimProcess(QProcess &sim, const QStringList &deviceArgs)
 {
     using namespace Qt::StringLiterals;
     sim.start(QDir(QCoreApplication::applicationDirPath()).filePath(u"quillon-sim"_s),
-              deviceArgs + QStringList{u"--tcp"_s, u"127.0.0.1:0"_s, u"--no-config-udp"_s, u"--no-stdin"_s});
+        deviceArgs + QStringList { u"--tcp"_s, u"127.0.0.1:0"_s, u"--no-config-udp"_s, u"--no-stdin"_s });
     if (!sim.waitForStarted(10000))
         return 0;
     static const QRegularExpression tcp(u"^tcp 127\\.0\\.0\\.1:(\\d+)$"_s);
@@ -35,4 +35,4 @@ inline int StartSimProcess(QProcess &sim, const QStringList &deviceArgs)
     return 0;
 }
 
-}  // namespace qk::bench
+} // namespace qk::bench

@@ -51,7 +51,7 @@ const QString kMac = u"02:51:4B:00:00:01"_s;
 qint64 monotonicNs()
 {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+        std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -104,7 +104,7 @@ public:
 bool routedPicture(CellPicture p)
 {
     return p != CellPicture::Empty && p != CellPicture::Gray && p != CellPicture::EmptyMv4
-           && p != CellPicture::Clicked;
+        && p != CellPicture::Clicked;
 }
 
 double median(QList<double> values)
@@ -126,8 +126,8 @@ int runApplication(int argc, char **argv, const QString &settings, qint64 starte
     SerialPortList serialPorts;
     QtDialogService dialogs;
     QtShellService shell;
-    AppContext app(ParseCommandLine({u"--settings"_s, settings}),
-                   AppServices{transports, wait, serialPorts, dialogs, shell}, ApplicationFolder());
+    AppContext app(ParseCommandLine({ u"--settings"_s, settings }),
+        AppServices { transports, wait, serialPorts, dialogs, shell }, ApplicationFolder());
     const std::unique_ptr<MainWindow> windowOwner = MakeMainWindow(app);
     MainWindow &window = *windowOwner;
     CrosspointView *view = window.crosspoint();
@@ -144,8 +144,8 @@ int runApplication(int argc, char **argv, const QString &settings, qint64 starte
         std::fprintf(stderr, "bench_app: the window was never painted\n");
         return 1;
     }
-    std::printf("start to first painted window: %.1f ms (goal 500 ms)\n",
-                (windowPaint.first - startedNs) / 1e6);
+    std::printf(
+        "start to first painted window: %.1f ms (goal 500 ms)\n", (windowPaint.first - startedNs) / 1e6);
 
     if (!waitFor([&] { return fullRead; }, 30000)) {
         std::fprintf(stderr, "bench_app: no full read: %s\n", qPrintable(app.session.link.exchangeLine()));
@@ -153,7 +153,7 @@ int runApplication(int argc, char **argv, const QString &settings, qint64 starte
     }
     waitFor([&] { return view->layout().rows.size() >= 16; }, 5000);
     std::printf("resident memory after the first full read of a 16x16: %.1f MB (goal 80 MB)\n",
-                residentKb() / 1024.0);
+        residentKb() / 1024.0);
     std::fflush(stdout);
 
     QList<double> latencies;
@@ -186,10 +186,11 @@ int runApplication(int argc, char **argv, const QString &settings, qint64 starte
         QTest::qWait(100 + (i * 37) % 100);
     }
     if (!latencies.isEmpty()) {
-        std::printf("click to route shown (%lld clicks): median %.1f ms, min %.1f ms, max %.1f ms (goal 150 ms)\n",
-                    static_cast<long long>(latencies.size()), median(latencies),
-                    *std::min_element(latencies.cbegin(), latencies.cend()),
-                    *std::max_element(latencies.cbegin(), latencies.cend()));
+        std::printf(
+            "click to route shown (%lld clicks): median %.1f ms, min %.1f ms, max %.1f ms (goal 150 ms)\n",
+            static_cast<long long>(latencies.size()), median(latencies),
+            *std::min_element(latencies.cbegin(), latencies.cend()),
+            *std::max_element(latencies.cbegin(), latencies.cend()));
     }
     window.close();
     return 0;
@@ -199,7 +200,7 @@ int runApplication(int argc, char **argv, const QString &settings, qint64 starte
 
 int startSim(QProcess &sim)
 {
-    return bench::StartSimProcess(sim, {u"--model"_s, kModel, u"--mac"_s, kMac});
+    return bench::StartSimProcess(sim, { u"--model"_s, kModel, u"--mac"_s, kMac });
 }
 
 bool writeFile(const QString &path, const QByteArray &text)
@@ -220,10 +221,10 @@ int runHarness(int argc, char **argv, int clicks)
     }
     const QString settings = folder.filePath(u"Quillon_Kestrelix.ini"_s);
     writeFile(DeviceFilePath(settings, kMac),
-              "\xEF\xBB\xBF;bench\r\n\r\nName=Bench\r\nTyp=" + kModel.toUtf8() + "\r\nMAC=" + kMac.toUtf8()
-                  + "\r\nLastCONN=tcp 127.0.0.1 " + QByteArray::number(port) + "\r\n");
-    writeFile(settings, "\xEF\xBB\xBF;bench\r\n\r\nMainLX=15000\r\nMainLY=10500\r\nLastDeviceMAC=" + kMac.toUtf8()
-                            + "\r\n");
+        "\xEF\xBB\xBF;bench\r\n\r\nName=Bench\r\nTyp=" + kModel.toUtf8() + "\r\nMAC=" + kMac.toUtf8()
+            + "\r\nLastCONN=tcp 127.0.0.1 " + QByteArray::number(port) + "\r\n");
+    writeFile(settings,
+        "\xEF\xBB\xBF;bench\r\n\r\nMainLX=15000\r\nMainLY=10500\r\nLastDeviceMAC=" + kMac.toUtf8() + "\r\n");
 
     QProcess app;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -234,7 +235,7 @@ int runHarness(int argc, char **argv, int clicks)
     app.setProcessChannelMode(QProcess::ForwardedChannels);
     const qint64 started = monotonicNs();
     app.start(QCoreApplication::applicationFilePath(),
-              {u"--child"_s, settings, QString::number(started), u"--clicks"_s, QString::number(clicks)});
+        { u"--child"_s, settings, QString::number(started), u"--clicks"_s, QString::number(clicks) });
     const bool done = app.waitForFinished(120000);
     sim.kill();
     sim.waitForFinished();
@@ -246,7 +247,7 @@ int runHarness(int argc, char **argv, int clicks)
     return app.exitCode();
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv)
 {

@@ -4,9 +4,9 @@
 //
 //   bench_fullread [--runs N] [--model NAME]
 
-#include "SimProcess.h"
 #include "CliOptions.h"
 #include "CliSession.h"
+#include "SimProcess.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -34,7 +34,7 @@ struct Measure
 // Starts quillon-sim for the model on an ephemeral loopback port; returns the port or 0.
 int startSim(QProcess &sim, const QString &model)
 {
-    return bench::StartSimProcess(sim, {u"--model"_s, model});
+    return bench::StartSimProcess(sim, { u"--model"_s, model });
 }
 
 // Gives the device an enabled multiviewer so that its windows are read too.
@@ -44,7 +44,8 @@ void enableMultiviewer(CliSession &session)
     if (videoSlots < 4)
         return;
     const int first = 4 * ((videoSlots - 1) / 4) + 1;
-    session.device.sender.SendAndWait(u"SET OUT%1 MV-ENABLE ON"_s.arg(first), session.device.state.ReplyMvEnable, 10);
+    session.device.sender.SendAndWait(
+        u"SET OUT%1 MV-ENABLE ON"_s.arg(first), session.device.state.ReplyMvEnable, 10);
     if (session.device.state.OutputCount == 16)
         session.device.sender.SendAndWait(u"SET OUT MVINPUT ON"_s, session.device.state.ReplyMvInput, 10);
 }

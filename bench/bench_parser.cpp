@@ -18,12 +18,12 @@ namespace {
 DeviceModel Model()
 {
     DeviceModel m;
-    for (const char *code : {"1920x1080p60|10", "1280x720p60|4", "3840x2160p30|16"})
-        m.outputresolution.append(OptionItem{QString::fromLatin1(code), {}, {}});
-    for (const char *code : {"HDMI|EMB", "ANALOG"})
-        m.inputaudiotype.append(OptionItem{QString::fromLatin1(code), {}, {}});
-    for (const char *code : {"0|NORMAL", "180"})
-        m.rotation.append(OptionItem{QString::fromLatin1(code), {}, {}});
+    for (const char *code : { "1920x1080p60|10", "1280x720p60|4", "3840x2160p30|16" })
+        m.outputresolution.append(OptionItem { QString::fromLatin1(code), {}, {} });
+    for (const char *code : { "HDMI|EMB", "ANALOG" })
+        m.inputaudiotype.append(OptionItem { QString::fromLatin1(code), {}, {} });
+    for (const char *code : { "0|NORMAL", "180" })
+        m.rotation.append(OptionItem { QString::fromLatin1(code), {}, {} });
     return m;
 }
 
@@ -48,21 +48,24 @@ QString FullRead(int inputs, int outputs)
     replies << QStringLiteral("SYS SIZE %1 %2").arg(inputs).arg(outputs)
             << QStringLiteral("SYS ROUTE-MATRIX ") + numbers(outputs, inputs)
             << QStringLiteral("SYS DEVNAME Conference hall") << QStringLiteral("OUT LRAUDIO IN3")
-            << QStringLiteral("IN STATE ") + numbers(inputs, 2) << QStringLiteral("OUT STATE ") + numbers(outputs, 1);
+            << QStringLiteral("IN STATE ") + numbers(inputs, 2)
+            << QStringLiteral("OUT STATE ") + numbers(outputs, 1);
     const int half = outputs / 2;
     for (int o = 1; o <= outputs; ++o) {
         if (o <= half) {
-            const int k = (o - 1) % 4;  // cell of a 2x2 wall of four consecutive outputs
-            replies << OutWord(o) + QStringLiteral(" TVWALL 1 %1 2 2 %2 %3 4 4 2 2")
-                                        .arg((o - 1) / 4 + 1)
-                                        .arg(k / 2 + 1)
-                                        .arg(k % 2 + 1);
+            const int k = (o - 1) % 4; // cell of a 2x2 wall of four consecutive outputs
+            replies << OutWord(o)
+                    + QStringLiteral(" TVWALL 1 %1 2 2 %2 %3 4 4 2 2")
+                          .arg((o - 1) / 4 + 1)
+                          .arg(k / 2 + 1)
+                          .arg(k % 2 + 1);
         } else {
             replies << OutWord(o) + QStringLiteral(" TVWALL 0 0 0 0 0 0 0 0 0 0");
         }
     }
     for (int g = 1; g + 3 <= outputs; g += 4)
-        replies << OutWord(g) + (g > half ? QStringLiteral(" MV-ENABLE ON") : QStringLiteral(" MV-ENABLE OFF"));
+        replies << OutWord(g)
+                + (g > half ? QStringLiteral(" MV-ENABLE ON") : QStringLiteral(" MV-ENABLE OFF"));
     for (int g = half + 1; g + 3 <= outputs; g += 4) {
         for (int w = 1; w <= 4; ++w) {
             replies << OutWord(g) + QStringLiteral(" MV-SHOWWIN%1 ON").arg(w)
@@ -72,10 +75,11 @@ QString FullRead(int inputs, int outputs)
         }
     }
     for (int i = 1; i <= inputs; ++i)
-        replies << QStringLiteral("IN%1 IN-SIGNAL @1920x1080p60").arg(i) << QStringLiteral("IN%1 AUDIO EMB").arg(i);
+        replies << QStringLiteral("IN%1 IN-SIGNAL @1920x1080p60").arg(i)
+                << QStringLiteral("IN%1 AUDIO EMB").arg(i);
     for (int o = 1; o <= outputs; ++o)
-        replies << OutWord(o) + QStringLiteral(" OUT-SIGNAL @1920x1080p60") << OutWord(o) + QStringLiteral(" MIRROR 0")
-                << OutWord(o) + QStringLiteral(" FREEZE OFF");
+        replies << OutWord(o) + QStringLiteral(" OUT-SIGNAL @1920x1080p60")
+                << OutWord(o) + QStringLiteral(" MIRROR 0") << OutWord(o) + QStringLiteral(" FREEZE OFF");
     return replies.join(QStringLiteral("!\r")) + QStringLiteral("!\r");
 }
 
@@ -103,7 +107,7 @@ void Run(benchmark::State &bench, int inputs, int outputs, int maxChunk, int rep
     DeviceState state;
     state.ResizeDeviceState(inputs, outputs, 1);
     LinkParameters link;
-    ReplyParser parser(state, link, ReplyContext{[&model]() -> const DeviceModel & { return model; }, {}});
+    ReplyParser parser(state, link, ReplyContext { [&model]() -> const DeviceModel & { return model; }, {} });
     for (auto _ : bench) {
         for (const QStringView chunk : chunks)
             parser.ParseReplies(chunk);
@@ -133,7 +137,7 @@ void FullRead128x128OneEvent(benchmark::State &bench)
     Run(bench, 128, 128, std::numeric_limits<int>::max() / 2, int(bench.range(0)));
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(FullRead16x16RandomChunks);
 BENCHMARK(FullRead16x16OneCharacterEvents);

@@ -25,10 +25,12 @@ QFont boldFont(const QFont &base)
     return font;
 }
 
-}  // namespace
+} // namespace
 
 AboutDialog::AboutDialog(const AboutTexts &texts, ShellService &shell, QWidget *parent)
-    : QDialog(parent), m_shell(shell), m_eulaPath(texts.eulaPath)
+    : QDialog(parent)
+    , m_shell(shell)
+    , m_eulaPath(texts.eulaPath)
 {
     setObjectName(u"frmABOUT"_s);
     setWindowTitle(texts.caption);
@@ -94,8 +96,8 @@ AboutDialog::AboutDialog(const AboutTexts &texts, ShellService &shell, QWidget *
     m_ok->setDefault(true);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
 
-    for (QWidget *w : {static_cast<QWidget *>(m_top), static_cast<QWidget *>(m_mid), m_other->viewport(),
-                       static_cast<QWidget *>(m_web)})
+    for (QWidget *w : { static_cast<QWidget *>(m_top), static_cast<QWidget *>(m_mid), m_other->viewport(),
+             static_cast<QWidget *>(m_web) })
         w->installEventFilter(this);
 
     m_timer = new QTimer(this);
@@ -161,4 +163,4 @@ void AboutDialog::mousePressEvent(QMouseEvent *event)
     QDialog::mousePressEvent(event);
 }
 
-}  // namespace qk
+} // namespace qk

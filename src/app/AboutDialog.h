@@ -58,4 +58,4 @@ private:
     QTimer *m_timer = nullptr;
 };
 
-}  // namespace qk
+} // namespace qk

@@ -4,17 +4,17 @@
 
 namespace qk {
 
-AppContext::AppContext(const CommandLine &line, const AppServices &platform, const QString &appFolder,
-                       QObject *parent)
-    : QObject(parent),
-      commandLine(line),
-      AdminMode(line.AdminMode),
-      ServiceMode(line.ServiceMode),
-      WindowTitle(MainWindowTitle(line)),
-      applicationFolder(appFolder),
-      services(platform),
-      session(platform.linkServices(), appFolder, SettingsPath(line.SettingsFileName), line.AdminMode),
-      crosspointContext(session.settings, session.catalogue, session.registry, AdminMode)
+AppContext::AppContext(
+    const CommandLine &line, const AppServices &platform, const QString &appFolder, QObject *parent)
+    : QObject(parent)
+    , commandLine(line)
+    , AdminMode(line.AdminMode)
+    , ServiceMode(line.ServiceMode)
+    , WindowTitle(MainWindowTitle(line))
+    , applicationFolder(appFolder)
+    , services(platform)
+    , session(platform.linkServices(), appFolder, SettingsPath(line.SettingsFileName), line.AdminMode)
+    , crosspointContext(session.settings, session.catalogue, session.registry, AdminMode)
 {
     session.setExchangeLogPath(commandLine.ExchangeLogPath);
 }
@@ -24,4 +24,4 @@ void AppContext::applyLanguage()
     session.applyLanguage(commandLine.LanguageOverride);
 }
 
-}  // namespace qk
+} // namespace qk

@@ -21,11 +21,11 @@ class AppContext : public QObject
 public:
     // applicationFolder: where the catalogue, the language files and the licences lie.
     AppContext(const CommandLine &commandLine, const AppServices &services, const QString &applicationFolder,
-               QObject *parent = nullptr);
+        QObject *parent = nullptr);
 
     // ---- fixed for the whole run ----
     const CommandLine commandLine;
-    const int AdminMode;  // 1 administrator, 0 end user
+    const int AdminMode; // 1 administrator, 0 end user
     const bool ServiceMode;
     const QString WindowTitle;
     const QString applicationFolder;
@@ -41,4 +41,4 @@ public:
     void applyLanguage();
 };
 
-}  // namespace qk
+} // namespace qk

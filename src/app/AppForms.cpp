@@ -16,14 +16,15 @@ void RegisterAppForms(AppContext &app)
         // The crosspoint is a window of its own for the language files, but its output
         // menu belongs to the main window.
         auto window = std::make_unique<MainWindow>(app);
-        new CrosspointOutputMenu(app.session.state, app.crosspointContext, app.session.messages, window.get());
+        new CrosspointOutputMenu(
+            app.session.state, app.crosspointContext, app.session.messages, window.get());
         return window;
     });
     app.forms.registerForm(u"frmCROSSPOINT"_s, [&app] {
-        auto view = std::make_unique<CrosspointView>(app.session.state, app.crosspointContext, app.session.messages,
-                                                     app.session.commands, app.services.dialogs);
+        auto view = std::make_unique<CrosspointView>(app.session.state, app.crosspointContext,
+            app.session.messages, app.session.commands, app.services.dialogs);
         view->setRepaintTimerRunning(false);
-        delete view->outputMenu();  // listed with the main window
+        delete view->outputMenu(); // listed with the main window
         return view;
     });
     app.forms.registerForm(u"frmSHORT"_s, [] { return std::make_unique<ShortInfoDialog>(QString()); });
@@ -33,8 +34,8 @@ std::unique_ptr<MainWindow> MakeMainWindow(AppContext &app)
 {
     auto window = std::make_unique<MainWindow>(app);
     window->setCrosspoint(new CrosspointView(app.session.state, app.crosspointContext, app.session.messages,
-                                             app.session.commands, app.services.dialogs));
+        app.session.commands, app.services.dialogs));
     return window;
 }
 
-}  // namespace qk
+} // namespace qk

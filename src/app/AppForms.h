@@ -15,4 +15,4 @@ void RegisterAppForms(AppContext &app);
 // assemble it the same way.
 std::unique_ptr<MainWindow> MakeMainWindow(AppContext &app);
 
-}  // namespace qk
+} // namespace qk

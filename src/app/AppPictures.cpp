@@ -26,7 +26,7 @@ QPixmap blankPixmap(const QSize &size, qreal dpr)
 const QColor kInk(60, 66, 84);
 const QColor kRed(157, 26, 23);
 
-}  // namespace
+} // namespace
 
 QColor LedFaceColour(LedColour colour)
 {
@@ -146,11 +146,11 @@ void PaintLogo(QPainter &p, const QRectF &rect)
     const QRectF grid(rect.left(), rect.top() + (rect.height() - side) / 2, side, side);
     const qreal gap = side * 0.06;
     const qreal cell = (side - 5 * gap) / 4;
-    const int routed[4] = {2, 0, 3, 1};
+    const int routed[4] = { 2, 0, 3, 1 };
     for (int row = 0; row < 4; ++row) {
         for (int col = 0; col < 4; ++col) {
-            const QRectF r(grid.left() + gap + col * (cell + gap), grid.top() + gap + row * (cell + gap), cell,
-                           cell);
+            const QRectF r(
+                grid.left() + gap + col * (cell + gap), grid.top() + gap + row * (cell + gap), cell, cell);
             const bool lit = routed[row] == col;
             p.setPen(Qt::NoPen);
             p.setBrush(lit ? kRed : ((col % 2 == 0) ? QColor(150, 150, 150) : QColor(129, 129, 129)));
@@ -162,8 +162,8 @@ void PaintLogo(QPainter &p, const QRectF &rect)
         }
     }
     // Right: the product name on two lines.
-    const QRectF words(grid.right() + side * 0.12, rect.top(), rect.right() - grid.right() - side * 0.12,
-                       rect.height());
+    const QRectF words(
+        grid.right() + side * 0.12, rect.top(), rect.right() - grid.right() - side * 0.12, rect.height());
     QFont font = p.font();
     font.setBold(true);
     // As large as the two words fit the space beside the grid.
@@ -190,4 +190,4 @@ QPixmap LogoPixmap(const QSize &size, qreal dpr)
     return pixmap;
 }
 
-}  // namespace qk
+} // namespace qk

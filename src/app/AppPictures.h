@@ -27,4 +27,4 @@ QPixmap PresetsButtonPixmap(int size, qreal dpr = 1.0);
 void PaintLogo(QPainter &painter, const QRectF &rect);
 QPixmap LogoPixmap(const QSize &size, qreal dpr = 1.0);
 
-}  // namespace qk
+} // namespace qk

@@ -31,7 +31,7 @@ void printLine(FILE *stream, const QString &text)
     std::fflush(stream);
 }
 
-}  // namespace
+} // namespace
 
 struct AppRunner::Services
 {
@@ -43,11 +43,13 @@ struct AppRunner::Services
 };
 
 AppRunner::AppRunner(const CommandLine &commandLine, QObject *parent)
-    : QObject(parent), m_commandLine(commandLine), m_services(std::make_unique<Services>())
+    : QObject(parent)
+    , m_commandLine(commandLine)
+    , m_services(std::make_unique<Services>())
 {
     Services &s = *m_services;
-    m_context = std::make_unique<AppContext>(
-        m_commandLine, AppServices{s.transports, s.wait, s.serialPorts, s.dialogs, s.shell}, ApplicationFolder());
+    m_context = std::make_unique<AppContext>(m_commandLine,
+        AppServices { s.transports, s.wait, s.serialPorts, s.dialogs, s.shell }, ApplicationFolder());
     RegisterAppForms(*m_context);
 }
 
@@ -76,7 +78,7 @@ int AppRunner::run()
         connect(&m_screenshotTimer, &QTimer::timeout, this, &AppRunner::takeScreenshot);
         m_screenshotTimer.start(kScreenshotTimeoutMs);
         connect(m_window.get(), &MainWindow::fullReadCompleted, this,
-                [this] { m_screenshotTimer.start(kScreenshotSettleMs); });
+            [this] { m_screenshotTimer.start(kScreenshotSettleMs); });
     }
 
     m_window->show();
@@ -93,7 +95,8 @@ void AppRunner::takeScreenshot()
     const QString path = m_commandLine.screenshotPath;
     const QPixmap picture = m_window->grab();
     if (picture.save(path, "PNG")) {
-        printLine(stdout, u"Screenshot saved to %1"_s.arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
+        printLine(stdout,
+            u"Screenshot saved to %1"_s.arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
     } else {
         printLine(stderr, u"quillon-kestrelix: cannot write the screenshot %1"_s.arg(path));
         m_exitCode = 1;
@@ -108,17 +111,18 @@ int AppRunner::writeLanguageTemplate()
         const QString first = result.path;
         result = WriteLanguageTemplate(QDir::currentPath(), m_context->forms);
         if (result.ok)
-            printLine(stdout, u"The program's folder is not writable (%1); the language template was written "
-                              u"to the current folder: %2"_s.arg(first, result.path));
+            printLine(stdout,
+                u"The program's folder is not writable (%1); the language template was written "
+                u"to the current folder: %2"_s.arg(first, result.path));
     } else {
         printLine(stdout, u"Language template written to %1"_s.arg(result.path));
     }
     if (!result.ok) {
-        printLine(stderr, u"quillon-kestrelix: cannot write the language template %1: %2"_s.arg(result.path,
-                                                                                               result.error));
+        printLine(stderr,
+            u"quillon-kestrelix: cannot write the language template %1: %2"_s.arg(result.path, result.error));
         return 1;
     }
     return 0;
 }
 
-}  // namespace qk
+} // namespace qk

@@ -53,4 +53,4 @@ private:
     int m_exitCode = 0;
 };
 
-}  // namespace qk
+} // namespace qk

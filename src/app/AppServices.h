@@ -20,7 +20,7 @@ struct AppServices
     DialogService &dialogs;
     ShellService &shell;
 
-    LinkServices linkServices() const { return {transports, wait, serialPorts}; }
+    LinkServices linkServices() const { return { transports, wait, serialPorts }; }
 };
 
-}  // namespace qk
+} // namespace qk

@@ -18,8 +18,8 @@ namespace {
 
 const QColor kBarColour(218, 222, 232);
 
-const char16_t *const kLedBaseNames[kLedColourCount] = {u"picLEDBlueBase",  u"picLEDOffBase", u"picLEDGrayBase",
-                                                        u"picLEDGreenBase", u"picLEDRedBase", u"picLEDYellowBase"};
+const char16_t *const kLedBaseNames[kLedColourCount] = { u"picLEDBlueBase", u"picLEDOffBase",
+    u"picLEDGrayBase", u"picLEDGreenBase", u"picLEDRedBase", u"picLEDYellowBase" };
 
 QWidget *group(QWidget *parent, const QString &name)
 {
@@ -41,9 +41,10 @@ QToolButton *pictureButton(QWidget *parent, const QString &name, const QRect &re
     return b;
 }
 
-}  // namespace
+} // namespace
 
-ButtonBar::ButtonBar(QWidget *parent) : QWidget(parent)
+ButtonBar::ButtonBar(QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(u"frameBUTTONS"_s);
     setAutoFillBackground(true);
@@ -90,16 +91,17 @@ ButtonBar::ButtonBar(QWidget *parent) : QWidget(parent)
     m_lstPresets->setGeometry(TwipsRect(1380, 60, 1635, 315));
     // The drop-down part is wider than the box, so long preset names stay readable.
     m_lstPresets->view()->setMinimumWidth(200);
-    m_cmdPresets = pictureButton(m_framePresets, u"cmdPRESETS"_s, TwipsRect(3120, 60, 285, 285),
-                                 u"Редактирование пресетов"_s);
+    m_cmdPresets = pictureButton(
+        m_framePresets, u"cmdPRESETS"_s, TwipsRect(3120, 60, 285, 285), u"Редактирование пресетов"_s);
     m_cmdPresets->installEventFilter(this);
 
     // Options.
     m_frameOptions = group(this, u"frameOPTIONS"_s);
     m_frameOptions->setGeometry(TwipsRect(0, 120, 1155, 480));
-    m_cmdSettings = pictureButton(m_frameOptions, u"cmdSETTINGS"_s, TwipsRect(0, 0, 450, 450),
-                                  u"Настройки прибора и программы"_s);
-    m_cmdAbout = pictureButton(m_frameOptions, u"cmdABOUT"_s, TwipsRect(660, 105, 315, 315), u"О программе"_s);
+    m_cmdSettings = pictureButton(
+        m_frameOptions, u"cmdSETTINGS"_s, TwipsRect(0, 0, 450, 450), u"Настройки прибора и программы"_s);
+    m_cmdAbout
+        = pictureButton(m_frameOptions, u"cmdABOUT"_s, TwipsRect(660, 105, 315, 315), u"О программе"_s);
     m_cmdAbout->installEventFilter(this);
 
     // The six LED pictures the indicator copies from, and the diagnostic label; all hidden.
@@ -179,4 +181,4 @@ bool ButtonBar::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-}  // namespace qk
+} // namespace qk

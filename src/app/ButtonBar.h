@@ -21,21 +21,21 @@ class ButtonBar : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr int kHeightTwips = 980;       // as designed (ButtonBarHeight)
+    static constexpr int kHeightTwips = 980; // as designed (ButtonBarHeight)
     static constexpr int kExchangeLineTwips = 250; // height of labX
 
     explicit ButtonBar(QWidget *parent = nullptr);
 
-    QWidget *linkArea() const { return m_frameComm; }     // FrameCOMM
-    QLabel *linkLed() const { return m_pictComm; }        // pictCOMM
-    QLabel *linkText() const { return m_txtComm; }        // txtCOMM
-    QLineEdit *exchangeLine() const { return m_labX; }    // labX
-    QWidget *presetsGroup() const { return m_framePresets; }  // FramePRESETS
-    QComboBox *presetList() const { return m_lstPresets; }    // lstPRESETS
-    QToolButton *presetsButton() const { return m_cmdPresets; }  // cmdPRESETS
-    QWidget *optionsGroup() const { return m_frameOptions; }     // frameOPTIONS
+    QWidget *linkArea() const { return m_frameComm; } // FrameCOMM
+    QLabel *linkLed() const { return m_pictComm; } // pictCOMM
+    QLabel *linkText() const { return m_txtComm; } // txtCOMM
+    QLineEdit *exchangeLine() const { return m_labX; } // labX
+    QWidget *presetsGroup() const { return m_framePresets; } // FramePRESETS
+    QComboBox *presetList() const { return m_lstPresets; } // lstPRESETS
+    QToolButton *presetsButton() const { return m_cmdPresets; } // cmdPRESETS
+    QWidget *optionsGroup() const { return m_frameOptions; } // frameOPTIONS
     QToolButton *settingsButton() const { return m_cmdSettings; } // cmdSETTINGS
-    QToolButton *aboutButton() const { return m_cmdAbout; }       // cmdABOUT
+    QToolButton *aboutButton() const { return m_cmdAbout; } // cmdABOUT
     QLabel *diagnosticLabel() const { return m_diagnosticLabel; } // lab2
 
     // The link indicator: copies the LED picture and sets the text, which is also the LED's tooltip.
@@ -77,4 +77,4 @@ private:
     LedColour m_led = LedColour::Off;
 };
 
-}  // namespace qk
+} // namespace qk

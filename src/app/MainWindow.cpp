@@ -3,20 +3,20 @@
 #include "app/AboutDialog.h"
 #include "app/AppContext.h"
 #include "app/ButtonBar.h"
-#include "presets/PresetEntries.h"
-#include "session/ShortDeviceText.h"
 #include "app/ShortInfoDialog.h"
+#include "base/TextNumbers.h"
+#include "base/TextTokens.h"
 #include "base/Units.h"
 #include "config/ListPresentation.h"
-#include "crosspoint/ui/CrosspointView.h"
-#include "base/TextTokens.h"
-#include "base/TextNumbers.h"
 #include "config/WindowPlacement.h"
+#include "crosspoint/ui/CrosspointView.h"
 #include "i18n/ui/ApplyLanguageToForm.h"
 #include "i18n/ui/FormControls.h"
 #include "platform/DialogService.h"
 #include "platform/ShellService.h"
 #include "platform/WaitService.h"
+#include "presets/PresetEntries.h"
+#include "session/ShortDeviceText.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -78,14 +78,18 @@ WindowRect virtualScreenTwips()
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen)
-        return {0, 0, PixelsToTwips(1920), PixelsToTwips(1080)};
+        return { 0, 0, PixelsToTwips(1920), PixelsToTwips(1080) };
     const QRect r = screen->virtualGeometry();
-    return {PixelsToTwips(r.x()), PixelsToTwips(r.y()), PixelsToTwips(r.width()), PixelsToTwips(r.height())};
+    return { PixelsToTwips(r.x()), PixelsToTwips(r.y()), PixelsToTwips(r.width()),
+        PixelsToTwips(r.height()) };
 }
 
-}  // namespace
+} // namespace
 
-MainWindow::MainWindow(AppContext &app, QWidget *parent) : QMainWindow(parent), m_app(app), m_session(app.session)
+MainWindow::MainWindow(AppContext &app, QWidget *parent)
+    : QMainWindow(parent)
+    , m_app(app)
+    , m_session(app.session)
 {
     setObjectName(u"frmMAIN_MDI"_s);
     // The caption is made at run time (device name and title), so language files do not set it.
@@ -118,7 +122,8 @@ MainWindow::MainWindow(AppContext &app, QWidget *parent) : QMainWindow(parent), 
         auto *key = new QAction(this);
         key->setShortcut(QKeySequence(Qt::Key_F1 + i));
         key->setShortcutContext(Qt::WindowShortcut);
-        connect(key, &QAction::triggered, this, [this, i] { PresetShortcut(Qt::Key_F1 + i, Qt::NoModifier); });
+        connect(
+            key, &QAction::triggered, this, [this, i] { PresetShortcut(Qt::Key_F1 + i, Qt::NoModifier); });
         addAction(key);
     }
 
@@ -140,7 +145,8 @@ MainWindow::MainWindow(AppContext &app, QWidget *parent) : QMainWindow(parent), 
     connect(&m_session.link, &Link::exchangeLineChanged, m_bar->exchangeLine(), &QLineEdit::setText);
     connect(&m_session.sequencer, &StateReadSequencer::refreshResultChanged, m_bar->diagnosticLabel(),
         [this](int value) { m_bar->diagnosticLabel()->setText(QString::number(value)); });
-    connect(&m_session.sequencer, &StateReadSequencer::fullReadCompleted, this, &MainWindow::fullReadCompleted);
+    connect(
+        &m_session.sequencer, &StateReadSequencer::fullReadCompleted, this, &MainWindow::fullReadCompleted);
     showLinkIndication();
 }
 
@@ -152,7 +158,7 @@ void MainWindow::buildMenus()
     m_fileMenu = bar->addMenu(u"&1 Файл"_s);
     m_fileMenu->setObjectName(u"mnuFILE"_s);
     m_search = menuItem(m_fileMenu, u"mnuSEARCH"_s, u"&1 Поиск приборов"_s);
-    m_search->setEnabled(false);  // the device search is not part of this version
+    m_search->setEnabled(false); // the device search is not part of this version
     m_lastMenu = m_fileMenu->addMenu(u"&2 История работы с приборами"_s);
     m_lastMenu->setObjectName(u"mnuLAST"_s);
     for (int i = 0; i < kHistoryEntries; ++i) {
@@ -166,11 +172,11 @@ void MainWindow::buildMenus()
     m_clearHistory = menuItem(m_fileMenu, u"mnuLASTN_CLEAR"_s, u"Очистить историю"_s);
     connect(m_clearHistory, &QAction::triggered, this, &MainWindow::clearHistory);
     m_changeNames = menuItem(m_fileMenu, u"mnuCHANGE_NAMES"_s, u"Изменить условные имена"_s);
-    m_changeNames->setEnabled(false);  // the names editor is not part of this version
+    m_changeNames->setEnabled(false); // the names editor is not part of this version
     m_short = menuItem(m_fileMenu, u"mnuSHORT"_s, u"Седения о приборе"_s);
     connect(m_short, &QAction::triggered, this, &MainWindow::showShortInfo);
     m_settings = menuItem(m_fileMenu, u"mnuSETTINGS"_s, u"Настройки..."_s);
-    m_settings->setEnabled(false);  // the settings dialog is not part of this version
+    m_settings->setEnabled(false); // the settings dialog is not part of this version
     m_sp2 = separator(m_fileMenu, u"mnuSP2"_s);
     m_exit = menuItem(m_fileMenu, u"mnuEXIT"_s, u"Выход"_s);
     connect(m_exit, &QAction::triggered, this, &QWidget::close);
@@ -214,9 +220,10 @@ void MainWindow::load()
     ApplyLanguageToForm(m_session.language, this);
 
     const Settings &s = m_session.settings;
-    const WindowRect current{PixelsToTwips(x()), PixelsToTwips(y()), PixelsToTwips(width()),
-                             PixelsToTwips(height())};
-    const WindowRect placed = PlaceMainWindow({s.MainX, s.MainY, s.MainLX, s.MainLY}, current, virtualScreenTwips());
+    const WindowRect current { PixelsToTwips(x()), PixelsToTwips(y()), PixelsToTwips(width()),
+        PixelsToTwips(height()) };
+    const WindowRect placed
+        = PlaceMainWindow({ s.MainX, s.MainY, s.MainLX, s.MainLY }, current, virtualScreenTwips());
     if (!(placed == current)) {
         move(TwipsToPixels(placed.left), TwipsToPixels(placed.top));
         resize(TwipsToPixels(placed.width), TwipsToPixels(placed.height));
@@ -291,7 +298,8 @@ void MainWindow::ArrangeMainWindow()
     if (m_crosspoint) {
         const int margin = TwipsToPixels(kClientMarginTwips);
         m_crosspoint->move(0, 0);
-        m_crosspoint->resize(std::max(0, m_client->width() - margin), std::max(0, m_client->height() - margin));
+        m_crosspoint->resize(
+            std::max(0, m_client->width() - margin), std::max(0, m_client->height() - margin));
     }
     m_bar->arrangeGroups();
 }
@@ -321,8 +329,8 @@ void MainWindow::RefreshMainMenus()
         TakeToken(rest, u" "_s, true, true);
         const int index = LeadingInt(rest);
         const QString name = (index >= 1 && index < registry.KnownDevices.size())
-                                 ? registry.KnownDevices.at(index).Name
-                                 : QString();
+            ? registry.KnownDevices.at(index).Name
+            : QString();
         QAction *entry = m_history.at(c);
         // A "&" of the name is text, not an access key.
         entry->setText(u"&%1 %2"_s.arg(c + 1).arg(QString(name).replace(u'&', u"&&"_s)));
@@ -338,7 +346,7 @@ void MainWindow::RefreshMainMenus()
     }
 
     m_short->setEnabled(registry.SelectedDevice != 0);
-    for (QAction *adminOnly : {m_sp1, m_clearHistory, m_changeNames, m_settings, m_search})
+    for (QAction *adminOnly : { m_sp1, m_clearHistory, m_changeNames, m_settings, m_search })
         adminOnly->setVisible(admin);
 }
 
@@ -369,7 +377,7 @@ void MainWindow::FillPresetList()
     const DeviceRecord *record = m_session.registry.selectedRecord();
     const QStringList names = record ? record->PresetName : QStringList();
     const QList<PresetEntry> entries = PresetEntries(m_session.selectedModel().presets, names,
-                                                     m_session.settings.USERAllowFNPresets != 0, m_session.messages);
+        m_session.settings.USERAllowFNPresets != 0, m_session.messages);
     // The list shows the text; the item with its hidden key is kept beside it, because the
     // drop-down grows to the width of its items and would show the key.
     for (const PresetEntry &entry : entries)
@@ -437,7 +445,7 @@ void MainWindow::clearHistory()
         DialogService::Buttons::OkCancel, DialogService::Icon::Exclamation);
     if (answer == DialogService::Answer::Cancel)
         return;
-    m_session.registry.DeviceHistory = {QString()};
+    m_session.registry.DeviceHistory = { QString() };
     RefreshMainMenus();
 }
 
@@ -446,9 +454,9 @@ void MainWindow::showShortInfo()
     const DeviceRecord *record = m_session.registry.selectedRecord();
     if (!record)
         return;
-    ShortInfoDialog box(ShortDeviceText(*record, m_session.selectedModel(), m_session.state, m_session.messages,
-                                        m_session.settings.Tongue),
-                        this);
+    ShortInfoDialog box(ShortDeviceText(*record, m_session.selectedModel(), m_session.state,
+                            m_session.messages, m_session.settings.Tongue),
+        this);
     ApplyLanguageToForm(m_session.language, &box);
     box.exec();
 }
@@ -456,7 +464,7 @@ void MainWindow::showShortInfo()
 void MainWindow::showAbout()
 {
     AboutDialog box(MakeAboutTexts(m_session.messages, m_session.settings.Tongue, m_app.applicationFolder),
-                    m_app.services.shell, this);
+        m_app.services.shell, this);
     box.exec();
 }
 
@@ -492,4 +500,4 @@ void MainWindow::showLinkIndication()
     m_bar->showLink(ledColour(indication.led), indication.text);
 }
 
-}  // namespace qk
+} // namespace qk

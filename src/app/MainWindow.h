@@ -26,9 +26,9 @@ class MainWindow : public QMainWindow
     Q_OBJECT
 
 public:
-    static constexpr int kPollInterval = 50;     // ms, Timer_POLL
+    static constexpr int kPollInterval = 50; // ms, Timer_POLL
     static constexpr int kRepaintInterval = 200; // ms, timerREPAINT
-    static constexpr int kRepaintTicks = 5;      // layout about one second after the last resize
+    static constexpr int kRepaintTicks = 5; // layout about one second after the last resize
     static constexpr int kMinWidthTwips = 5100;
     static constexpr int kMinHeightTwips = 4700;
     static constexpr int kHistoryEntries = 8;
@@ -98,8 +98,8 @@ private:
     CrosspointView *m_crosspoint = nullptr;
     QTimer m_pollTimer;
     QTimer m_repaintTimer;
-    int m_repaintCountdown = 0;  // MainRepaintCountdown
-    int m_buttonBarHeight = 0;   // ButtonBarHeight, twips
+    int m_repaintCountdown = 0; // MainRepaintCountdown
+    int m_buttonBarHeight = 0; // ButtonBarHeight, twips
     bool m_loaded = false;
     bool m_unloaded = false;
 
@@ -119,4 +119,4 @@ private:
     QAction *m_site = nullptr;
 };
 
-}  // namespace qk
+} // namespace qk

@@ -11,7 +11,8 @@ using namespace Qt::StringLiterals;
 
 namespace qk {
 
-ShortInfoDialog::ShortInfoDialog(const QString &text, QWidget *parent) : QDialog(parent)
+ShortInfoDialog::ShortInfoDialog(const QString &text, QWidget *parent)
+    : QDialog(parent)
 {
     setObjectName(u"frmSHORT"_s);
     setWindowTitle(u"Краткая информация о приборе"_s);
@@ -75,4 +76,4 @@ void ShortInfoDialog::mousePressEvent(QMouseEvent *event)
     QDialog::mousePressEvent(event);
 }
 
-}  // namespace qk
+} // namespace qk

@@ -40,4 +40,4 @@ private:
     int m_countdown = kCountdown;
 };
 
-}  // namespace qk
+} // namespace qk

@@ -11,7 +11,7 @@ namespace qk {
 
 namespace {
 
-int g_pipe[2] = {-1, -1};
+int g_pipe[2] = { -1, -1 };
 struct sigaction g_oldTerm;
 struct sigaction g_oldInt;
 
@@ -24,9 +24,10 @@ void onSignal(int number)
     errno = saved;
 }
 
-}  // namespace
+} // namespace
 
-SignalWatcher::SignalWatcher(QObject *parent) : QObject(parent)
+SignalWatcher::SignalWatcher(QObject *parent)
+    : QObject(parent)
 {
     if (g_pipe[0] >= 0 || ::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         return;
@@ -62,4 +63,4 @@ void SignalWatcher::readPipe()
         emit terminationRequested(byte);
 }
 
-}  // namespace qk
+} // namespace qk

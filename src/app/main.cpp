@@ -16,10 +16,10 @@ namespace {
 bool haveDisplay()
 {
     return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
-           || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+        || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -38,7 +38,7 @@ int main(int argc, char **argv)
     }
     if (commandLine.showVersion) {
         std::printf("%s %d.%d.%d\n", qPrintable(QString::fromUtf16(qk::kProductName)), qk::kVersionMajor,
-                    qk::kVersionMinor, qk::kVersionRevision);
+            qk::kVersionMinor, qk::kVersionRevision);
         return 0;
     }
     // Writing the template and taking a screenshot show nothing on a screen: without a

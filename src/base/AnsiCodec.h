@@ -16,4 +16,4 @@ unsigned char CharToAnsi(QChar c);
 QString AnsiToString(QByteArrayView bytes);
 QByteArray StringToAnsi(QStringView text);
 
-}  // namespace qk
+} // namespace qk

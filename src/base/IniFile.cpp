@@ -3,8 +3,8 @@
 #include "Version.h"
 #include "base/AnsiCodec.h"
 #include "base/FileApi.h"
-#include "base/TextTokens.h"
 #include "base/TextNumbers.h"
+#include "base/TextTokens.h"
 
 #include <QFileInfo>
 #include <QSaveFile>

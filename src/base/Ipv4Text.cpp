@@ -3,7 +3,6 @@
 #include "base/TextNumbers.h"
 #include "base/TextTokens.h"
 
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -49,4 +48,4 @@ QString Ipv4Memory::FormatIPv4(int a, int b, int c, int d)
     return joinOctets(octets);
 }
 
-}  // namespace qk
+} // namespace qk

@@ -14,7 +14,7 @@ public:
     QString FormatIPv4(int a, int b, int c, int d);
 
 private:
-    int m_octets[4] = {0, 0, 0, 0};
+    int m_octets[4] = { 0, 0, 0, 0 };
 };
 
-}  // namespace qk
+} // namespace qk

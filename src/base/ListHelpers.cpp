@@ -1,6 +1,5 @@
 #include "base/ListHelpers.h"
 
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -122,4 +121,4 @@ void SortInts(QList<int> &list, int from, int to)
     }
 }
 
-}  // namespace qk
+} // namespace qk

@@ -9,8 +9,7 @@
 namespace qk {
 
 int AppendText(QStringList &list, const QString &text);
-template <typename T>
-void RemoveAt(QList<T> &list, qsizetype i)
+template<typename T> void RemoveAt(QList<T> &list, qsizetype i)
 {
     if (i >= 0 && i < list.size())
         list.removeAt(i);
@@ -24,4 +23,4 @@ void FillTexts(QStringList &list, const QString &text, int from, int to);
 int ExtendTexts(QStringList &list, int n, const QString &text);
 void SortInts(QList<int> &list, int from, int to);
 
-}  // namespace qk
+} // namespace qk

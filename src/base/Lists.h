@@ -15,8 +15,7 @@
 
 namespace qk {
 
-template <typename T>
-QList<T> MakeList1(qsizetype upperBound, const T &fill = T{})
+template<typename T> QList<T> MakeList1(qsizetype upperBound, const T &fill = T {})
 {
     return QList<T>(upperBound < 0 ? 1 : upperBound + 1, fill);
 }
@@ -27,28 +26,24 @@ inline QStringList MakeTextList1(qsizetype upperBound, const QString &fill = {})
 }
 
 // Index of the last element (0 for a list that holds only element 0, -1 for a truly empty QList).
-template <typename T>
-qsizetype UpperBound(const QList<T> &list)
+template<typename T> qsizetype UpperBound(const QList<T> &list)
 {
     return list.size() - 1;
 }
 
-template <typename T>
-bool InRange1(const QList<T> &list, qsizetype i)
+template<typename T> bool InRange1(const QList<T> &list, qsizetype i)
 {
     return i >= 1 && i < list.size();
 }
 
 // Element i, or fallback when i is outside 0..upper bound.
-template <typename T>
-T ListAt(const QList<T> &list, qsizetype i, const T &fallback = T{})
+template<typename T> T ListAt(const QList<T> &list, qsizetype i, const T &fallback = T {})
 {
     return (i >= 0 && i < list.size()) ? list.at(i) : fallback;
 }
 
 // Stores value at i when 0 <= i <= upper bound; returns false (and stores nothing) otherwise.
-template <typename T>
-bool ListSet(QList<T> &list, qsizetype i, const T &value)
+template<typename T> bool ListSet(QList<T> &list, qsizetype i, const T &value)
 {
     if (i < 0 || i >= list.size())
         return false;
@@ -56,4 +51,4 @@ bool ListSet(QList<T> &list, qsizetype i, const T &value)
     return true;
 }
 
-}  // namespace qk
+} // namespace qk

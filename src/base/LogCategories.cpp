@@ -7,4 +7,4 @@ Q_LOGGING_CATEGORY(lcParser, "quillon.parser", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcSequencer, "quillon.sequencer", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcFiles, "quillon.files", QtInfoMsg)
 
-}  // namespace qk
+} // namespace qk

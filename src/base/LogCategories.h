@@ -8,9 +8,9 @@
 
 namespace qk {
 
-Q_DECLARE_LOGGING_CATEGORY(lcLink)       // quillon.link: what is written and received
-Q_DECLARE_LOGGING_CATEGORY(lcParser)     // quillon.parser: the replies recognised
-Q_DECLARE_LOGGING_CATEGORY(lcSequencer)  // quillon.sequencer: the state read's steps
-Q_DECLARE_LOGGING_CATEGORY(lcFiles)      // quillon.files: settings and device files
+Q_DECLARE_LOGGING_CATEGORY(lcLink) // quillon.link: what is written and received
+Q_DECLARE_LOGGING_CATEGORY(lcParser) // quillon.parser: the replies recognised
+Q_DECLARE_LOGGING_CATEGORY(lcSequencer) // quillon.sequencer: the state read's steps
+Q_DECLARE_LOGGING_CATEGORY(lcFiles) // quillon.files: settings and device files
 
-}  // namespace qk
+} // namespace qk

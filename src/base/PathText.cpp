@@ -1,6 +1,5 @@
 #include "base/PathText.h"
 
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -60,4 +59,4 @@ QString ExtensionOf(const QString &path)
     return dot < 0 ? QString() : path.mid(dot + 1);
 }
 
-}  // namespace qk
+} // namespace qk

@@ -12,4 +12,4 @@ QString FileNameOf(const QString &path);
 QString ExtensionOf(const QString &path);
 QString StripTrailingSlashes(const QString &path);
 
-}  // namespace qk
+} // namespace qk

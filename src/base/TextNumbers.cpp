@@ -207,4 +207,4 @@ QString FormatTimestamp(const QDateTime &dateTime)
     return dateTime.toLocalTime().toString(u"yyyy-MM-dd HH:mm:ss"_s);
 }
 
-}  // namespace qk
+} // namespace qk

@@ -23,4 +23,4 @@ QString HexPad(qint64 value, int width);
 QString HexDump(const QString &text, const QString &separator);
 QString FormatTimestamp(const QDateTime &dateTime);
 
-}  // namespace qk
+} // namespace qk

@@ -161,4 +161,4 @@ QString DropControlCharacters(const QString &text)
     return clean;
 }
 
-}  // namespace qk
+} // namespace qk

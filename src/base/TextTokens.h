@@ -19,4 +19,4 @@ QString CleanInternalName(const QString &text);
 // A field typed (or pasted) by the user without its control characters (line breaks, tabs).
 QString DropControlCharacters(const QString &text);
 
-}  // namespace qk
+} // namespace qk

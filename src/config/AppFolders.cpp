@@ -2,8 +2,8 @@
 
 #include "base/FileApi.h"
 #include "base/LogCategories.h"
-#include "config/ModelCatalogue.h"
 #include "base/PathText.h"
+#include "config/ModelCatalogue.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,8 +16,7 @@ using namespace Qt::StringLiterals;
 
 QString ApplicationFolder(const QString &executableFolder, const QString &installedFolder)
 {
-    if (!executableFolder.isEmpty()
-        && QFileInfo::exists(executableFolder + u'/' + CatalogueFileName()))
+    if (!executableFolder.isEmpty() && QFileInfo::exists(executableFolder + u'/' + CatalogueFileName()))
         return executableFolder;
     if (QFileInfo::exists(installedFolder + u'/' + CatalogueFileName()))
         return installedFolder;
@@ -26,7 +25,8 @@ QString ApplicationFolder(const QString &executableFolder, const QString &instal
 
 QString ApplicationFolder()
 {
-    return ApplicationFolder(QCoreApplication::applicationDirPath(), QStringLiteral(KESTRELIX_INSTALL_DATADIR));
+    return ApplicationFolder(
+        QCoreApplication::applicationDirPath(), QStringLiteral(KESTRELIX_INSTALL_DATADIR));
 }
 
 QString DataFolder()
@@ -56,4 +56,4 @@ QString SettingsPath(const QString &settingsFileName)
     return path;
 }
 
-}  // namespace qk
+} // namespace qk

@@ -25,4 +25,4 @@ QString DataFolder();
 // appended when the file name has no extension.
 QString SettingsPath(const QString &settingsFileName);
 
-}  // namespace qk
+} // namespace qk

@@ -38,7 +38,7 @@ struct DeviceModel
     bool mayoutputblank = false;
     OptionList communicationtype = MakeOptionList(QStringLiteral("tcp"));
     // Element 0 is the default speed, 1..n the choices.
-    QStringList combauds = {QStringLiteral("9600")};
+    QStringList combauds = { QStringLiteral("9600") };
     // Empty: the device itself has no network port (a gateway is needed).
     QString ipsupport = QStringLiteral("tcp");
     // "transport,address,mask,gateway,port", lower-cased.
@@ -46,9 +46,9 @@ struct DeviceModel
     OptionList edidmode = MakeOptionList();
     int useredidsupport = 0;
     OptionList perifrs232 = MakeOptionList();
-    QStringList perifrs232combauds = {QStringLiteral("9600")};
+    QStringList perifrs232combauds = { QStringLiteral("9600") };
     OptionList perifrs485 = MakeOptionList();
-    QStringList perifrs485combauds = {QStringLiteral("9600")};
+    QStringList perifrs485combauds = { QStringLiteral("9600") };
     int hasperifrs485 = 0;
     OptionList perifrelay = MakeOptionList();
     OptionList perifgpio = MakeOptionList();
@@ -57,4 +57,4 @@ struct DeviceModel
     QString perifillustration;
 };
 
-}  // namespace qk
+} // namespace qk

@@ -13,28 +13,28 @@ namespace qk {
 
 struct DeviceRecord
 {
-    QString FactoryName;  // as last reported; not stored
-    int Typ = 0;          // model index; 0 = unknown
+    QString FactoryName; // as last reported; not stored
+    int Typ = 0; // model index; 0 = unknown
     QString Name;
-    QString InternalName;  // as last reported; not stored
+    QString InternalName; // as last reported; not stored
     // Device key: the MAC address for network devices, the serial port as "001".."255" otherwise.
     QString MAC;
     QString IP;
     int com = 0;
-    QString KnownIndex;  // used by the device search only; not stored
+    QString KnownIndex; // used by the device search only; not stored
     QString version;
     QString LastCONN;
-    QStringList InName = {QString()};
-    QStringList OutName = {QString()};
+    QStringList InName = { QString() };
+    QStringList OutName = { QString() };
     // "1,name" or "0,name": offered in the main window or not, and the preset's name.
-    QStringList PresetName = {QString()};
-    QStringList MVName = {QString()};
+    QStringList PresetName = { QString() };
+    QStringList MVName = { QString() };
     // Window w of multiviewer m at (m - 1) * 4 + w.
-    QStringList MVWindowName = {QString()};
-    QStringList UserReso = {QString()};
-    QList<VideoWall> VideoWalls = {VideoWall{}};
+    QStringList MVWindowName = { QString() };
+    QStringList UserReso = { QString() };
+    QList<VideoWall> VideoWalls = { VideoWall {} };
 
     friend bool operator==(const DeviceRecord &, const DeviceRecord &) = default;
 };
 
-}  // namespace qk
+} // namespace qk

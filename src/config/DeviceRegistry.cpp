@@ -2,9 +2,9 @@
 
 #include "base/FileApi.h"
 #include "base/IniFile.h"
-#include "base/TextTokens.h"
-#include "base/TextNumbers.h"
 #include "base/PathText.h"
+#include "base/TextNumbers.h"
+#include "base/TextTokens.h"
 #include "i18n/Messages.h"
 
 #include <QHash>
@@ -40,16 +40,16 @@ void appendText(QStringList &list, const QString &text)
 const QHash<QString, int VideoWall::*> &wallNumberKeys()
 {
     static const QHash<QString, int VideoWall::*> keys = {
-        {u"videowall_cols"_s, &VideoWall::cols},
-        {u"videowall_rows"_s, &VideoWall::rows},
-        {u"videowall_fcs"_s, &VideoWall::fcs},
-        {u"videowall_frs"_s, &VideoWall::frs},
-        {u"videowall_col0"_s, &VideoWall::col0},
-        {u"videowall_row0"_s, &VideoWall::row0},
-        {u"videowall_bezel_left"_s, &VideoWall::bezel_left},
-        {u"videowall_bezel_right"_s, &VideoWall::bezel_right},
-        {u"videowall_bezel_top"_s, &VideoWall::bezel_top},
-        {u"videowall_bezel_bottom"_s, &VideoWall::bezel_bottom},
+        { u"videowall_cols"_s, &VideoWall::cols },
+        { u"videowall_rows"_s, &VideoWall::rows },
+        { u"videowall_fcs"_s, &VideoWall::fcs },
+        { u"videowall_frs"_s, &VideoWall::frs },
+        { u"videowall_col0"_s, &VideoWall::col0 },
+        { u"videowall_row0"_s, &VideoWall::row0 },
+        { u"videowall_bezel_left"_s, &VideoWall::bezel_left },
+        { u"videowall_bezel_right"_s, &VideoWall::bezel_right },
+        { u"videowall_bezel_top"_s, &VideoWall::bezel_top },
+        { u"videowall_bezel_bottom"_s, &VideoWall::bezel_bottom },
     };
     return keys;
 }
@@ -57,12 +57,12 @@ const QHash<QString, int VideoWall::*> &wallNumberKeys()
 const QHash<QString, QStringList DeviceRecord::*> &nameListKeys()
 {
     static const QHash<QString, QStringList DeviceRecord::*> keys = {
-        {u"inname"_s, &DeviceRecord::InName},
-        {u"outname"_s, &DeviceRecord::OutName},
-        {u"presetname"_s, &DeviceRecord::PresetName},
-        {u"mvname"_s, &DeviceRecord::MVName},
-        {u"mvwindowname"_s, &DeviceRecord::MVWindowName},
-        {u"userreso"_s, &DeviceRecord::UserReso},
+        { u"inname"_s, &DeviceRecord::InName },
+        { u"outname"_s, &DeviceRecord::OutName },
+        { u"presetname"_s, &DeviceRecord::PresetName },
+        { u"mvname"_s, &DeviceRecord::MVName },
+        { u"mvwindowname"_s, &DeviceRecord::MVWindowName },
+        { u"userreso"_s, &DeviceRecord::UserReso },
     };
     return keys;
 }
@@ -73,7 +73,7 @@ void writeList(IniFile &file, const QString &key, const QStringList &list)
         file.WriteIniLine(key + list.at(i));
 }
 
-}  // namespace
+} // namespace
 
 QString DeviceFilePath(const QString &settingsPath, const QString &key)
 {
@@ -111,9 +111,9 @@ bool IsValidDeviceKey(const QString &key)
 }
 
 DeviceRegistry::DeviceRegistry(const ModelCatalogue &catalogue, const Messages &messages)
-    : m_catalogue(catalogue), m_messages(messages)
-{
-}
+    : m_catalogue(catalogue)
+    , m_messages(messages)
+{ }
 
 const DeviceRecord *DeviceRegistry::selectedRecord() const
 {
@@ -143,7 +143,7 @@ LinkSelection DeviceRegistry::linkSelection() const
 
 void DeviceRegistry::ClearDeviceRecord(DeviceRecord &record) const
 {
-    record = DeviceRecord{};
+    record = DeviceRecord {};
     SetDefaultConnection(record);
 }
 
@@ -196,7 +196,7 @@ bool DeviceRegistry::readDeviceFile(const QString &path)
             VideoWall wall;
             wall.id = ClampInt(0, 255, LeadingInt(value));
             if (d.VideoWalls.isEmpty())
-                d.VideoWalls.append(VideoWall{});
+                d.VideoWalls.append(VideoWall {});
             d.VideoWalls.append(wall);
         } else if (key == u"videowall_name") {
             if (!d.VideoWalls.isEmpty())
@@ -217,7 +217,7 @@ bool DeviceRegistry::readDeviceFile(const QString &path)
 
 void DeviceRegistry::LoadKnownDevices()
 {
-    KnownDevices = {DeviceRecord{}};
+    KnownDevices = { DeviceRecord {} };
     const QString pattern = DeviceFilePath(m_settingsPath, {});
     const QStringList files = ListFiles(FolderOf(pattern), FileNameOf(pattern));
     for (qsizetype i = 1; i < files.size(); ++i) {
@@ -231,7 +231,7 @@ bool DeviceRegistry::SaveSelectedDevice(const QList<VideoWall> &walls, const QDa
     DeviceRecord *d = selectedRecord();
     if (!d || d->MAC.isEmpty() || !IsValidDeviceKey(d->MAC))
         return false;
-    d->VideoWalls = walls.isEmpty() ? QList<VideoWall>{VideoWall{}} : walls;
+    d->VideoWalls = walls.isEmpty() ? QList<VideoWall> { VideoWall {} } : walls;
 
     IniFile file;
     if (!file.OpenIniForWrite(DeviceFilePath(m_settingsPath, d->MAC), EncodingMode::Utf8))
@@ -284,7 +284,7 @@ void DeviceRegistry::UpdateHistory(const QString &keyToRemove)
     const DeviceRecord *selected = selectedRecord();
     const QString current = selected ? selected->MAC : QString();
 
-    QStringList rebuilt = {QString()};
+    QStringList rebuilt = { QString() };
     for (qsizetype i = 1; i < DeviceHistory.size(); ++i) {
         const QString &entry = DeviceHistory.at(i);
         if (entry.isEmpty())
@@ -361,4 +361,4 @@ QString DeviceRegistry::MvDisplayName(int m, int w, bool withDefault) const
     return m_messages.text(Msg::Window) + u' ' + QString::number(w);
 }
 
-}  // namespace qk
+} // namespace qk

@@ -6,8 +6,8 @@
 
 #include "config/DeviceRecord.h"
 #include "config/DeviceSelectionTarget.h"
-#include "config/ModelCatalogue.h"
 #include "config/LinkSelection.h"
+#include "config/ModelCatalogue.h"
 
 #include <QDateTime>
 #include <QList>
@@ -35,13 +35,13 @@ public:
     DeviceRegistry(const ModelCatalogue &catalogue, const Messages &messages);
 
     // 1-based, in the order the files were listed; a forgotten device keeps its place, cleared.
-    QList<DeviceRecord> KnownDevices = {DeviceRecord{}};
+    QList<DeviceRecord> KnownDevices = { DeviceRecord {} };
     // 1-based, oldest first: "<MAC> <index into KnownDevices>".
-    QStringList DeviceHistory = {QString()};
+    QStringList DeviceHistory = { QString() };
     // Record used while a file is read and by the device search.
     DeviceRecord PendingDevice;
-    int SelectedDevice = 0;  // index into KnownDevices; 0 = none
-    int SelectedModel = 0;   // its Typ
+    int SelectedDevice = 0; // index into KnownDevices; 0 = none
+    int SelectedModel = 0; // its Typ
 
     // The settings file the device files derive their names from.
     QString settingsPath() const { return m_settingsPath; }
@@ -88,4 +88,4 @@ private:
     QString m_settingsPath;
 };
 
-}  // namespace qk
+} // namespace qk

@@ -20,4 +20,4 @@ public:
     virtual void ResetDeviceState() = 0;
 };
 
-}  // namespace qk
+} // namespace qk

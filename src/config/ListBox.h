@@ -19,4 +19,4 @@ public:
     virtual void setCurrentIndex(int index) = 0;
 };
 
-}  // namespace qk
+} // namespace qk

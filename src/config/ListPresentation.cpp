@@ -30,8 +30,8 @@ void SelectItemByKey(ListBox &box, const QString &key)
     box.setCurrentIndex(-1);
 }
 
-void FillOptionCombo(ListBox &box, const OptionList &list, bool markDefault, bool clearFirst,
-                     const LabelPicker &pick)
+void FillOptionCombo(
+    ListBox &box, const OptionList &list, bool markDefault, bool clearFirst, const LabelPicker &pick)
 {
     if (clearFirst)
         box.clear();
@@ -46,4 +46,4 @@ void FillOptionCombo(ListBox &box, const OptionList &list, bool markDefault, boo
     }
 }
 
-}  // namespace qk
+} // namespace qk

@@ -29,7 +29,7 @@ QString SelectedItemKey(const ListBox &box);
 void SelectItemByKey(ListBox &box, const QString &key);
 // Adds items 1..n of the list: picked label, the default mark (with
 // `markDefault`, on the item holding the default code), the gap and the Key.
-void FillOptionCombo(ListBox &box, const OptionList &list, bool markDefault, bool clearFirst,
-                     const LabelPicker &pick = {});
+void FillOptionCombo(
+    ListBox &box, const OptionList &list, bool markDefault, bool clearFirst, const LabelPicker &pick = {});
 
-}  // namespace qk
+} // namespace qk

@@ -1,8 +1,8 @@
 #include "config/ModelCatalogue.h"
 
 #include "base/IniFile.h"
-#include "base/TextTokens.h"
 #include "base/TextNumbers.h"
+#include "base/TextTokens.h"
 
 #include <QHash>
 
@@ -22,13 +22,13 @@ struct NumberField
 const QHash<QString, NumberField> &numberKeys()
 {
     static const QHash<QString, NumberField> keys = {
-        {u"inputs"_s, {&DeviceModel::inputs, 1, 128}},
-        {u"outputs"_s, {&DeviceModel::outputs, 1, 128}},
-        {u"audiooutputs"_s, {&DeviceModel::audiooutputs, 0, 128}},
-        {u"presets"_s, {&DeviceModel::presets, 0, 256}},
-        {u"vwpresets"_s, {&DeviceModel::vwpresets, 0, 256}},
-        {u"useredidsupport"_s, {&DeviceModel::useredidsupport, 0, 3}},
-        {u"hasperifrs485"_s, {&DeviceModel::hasperifrs485, 0, 2}},
+        { u"inputs"_s, { &DeviceModel::inputs, 1, 128 } },
+        { u"outputs"_s, { &DeviceModel::outputs, 1, 128 } },
+        { u"audiooutputs"_s, { &DeviceModel::audiooutputs, 0, 128 } },
+        { u"presets"_s, { &DeviceModel::presets, 0, 256 } },
+        { u"vwpresets"_s, { &DeviceModel::vwpresets, 0, 256 } },
+        { u"useredidsupport"_s, { &DeviceModel::useredidsupport, 0, 3 } },
+        { u"hasperifrs485"_s, { &DeviceModel::hasperifrs485, 0, 2 } },
     };
     return keys;
 }
@@ -36,11 +36,11 @@ const QHash<QString, NumberField> &numberKeys()
 const QHash<QString, QString DeviceModel::*> &textKeys()
 {
     static const QHash<QString, QString DeviceModel::*> keys = {
-        {u"brand"_s, &DeviceModel::brand},
-        {u"description"_s, &DeviceModel::description},
-        {u"illustration"_s, &DeviceModel::illustration},
-        {u"ipsupport"_s, &DeviceModel::ipsupport},
-        {u"perifillustration"_s, &DeviceModel::perifillustration},
+        { u"brand"_s, &DeviceModel::brand },
+        { u"description"_s, &DeviceModel::description },
+        { u"illustration"_s, &DeviceModel::illustration },
+        { u"ipsupport"_s, &DeviceModel::ipsupport },
+        { u"perifillustration"_s, &DeviceModel::perifillustration },
     };
     return keys;
 }
@@ -48,11 +48,11 @@ const QHash<QString, QString DeviceModel::*> &textKeys()
 const QHash<QString, bool DeviceModel::*> &flagKeys()
 {
     static const QHash<QString, bool DeviceModel::*> keys = {
-        {u"nosignaleachout"_s, &DeviceModel::nosignaleachout},
-        {u"nosignalcanread"_s, &DeviceModel::nosignalcanread},
-        {u"mayaudiomute"_s, &DeviceModel::mayaudiomute},
-        {u"mayoutputfreeze"_s, &DeviceModel::mayoutputfreeze},
-        {u"mayoutputblank"_s, &DeviceModel::mayoutputblank},
+        { u"nosignaleachout"_s, &DeviceModel::nosignaleachout },
+        { u"nosignalcanread"_s, &DeviceModel::nosignalcanread },
+        { u"mayaudiomute"_s, &DeviceModel::mayaudiomute },
+        { u"mayoutputfreeze"_s, &DeviceModel::mayoutputfreeze },
+        { u"mayoutputblank"_s, &DeviceModel::mayoutputblank },
     };
     return keys;
 }
@@ -60,22 +60,22 @@ const QHash<QString, bool DeviceModel::*> &flagKeys()
 const QHash<QString, OptionList DeviceModel::*> &optionKeys()
 {
     static const QHash<QString, OptionList DeviceModel::*> keys = {
-        {u"inputaudiotype"_s, &DeviceModel::inputaudiotype},
-        {u"inreserve"_s, &DeviceModel::inreserve},
-        {u"mvaudio"_s, &DeviceModel::mvaudio},
-        {u"outputresolution"_s, &DeviceModel::outputresolution},
-        {u"rotation"_s, &DeviceModel::rotation},
-        {u"outputmode"_s, &DeviceModel::outputmode},
-        {u"nosignal"_s, &DeviceModel::nosignal},
-        {u"testpattern"_s, &DeviceModel::testpattern},
-        {u"communicationtype"_s, &DeviceModel::communicationtype},
-        {u"edidmode"_s, &DeviceModel::edidmode},
-        {u"perifrs232"_s, &DeviceModel::perifrs232},
-        {u"perifrs485"_s, &DeviceModel::perifrs485},
-        {u"perifrelay"_s, &DeviceModel::perifrelay},
-        {u"perifgpio"_s, &DeviceModel::perifgpio},
-        {u"perifgpo"_s, &DeviceModel::perifgpo},
-        {u"perifgpi"_s, &DeviceModel::perifgpi},
+        { u"inputaudiotype"_s, &DeviceModel::inputaudiotype },
+        { u"inreserve"_s, &DeviceModel::inreserve },
+        { u"mvaudio"_s, &DeviceModel::mvaudio },
+        { u"outputresolution"_s, &DeviceModel::outputresolution },
+        { u"rotation"_s, &DeviceModel::rotation },
+        { u"outputmode"_s, &DeviceModel::outputmode },
+        { u"nosignal"_s, &DeviceModel::nosignal },
+        { u"testpattern"_s, &DeviceModel::testpattern },
+        { u"communicationtype"_s, &DeviceModel::communicationtype },
+        { u"edidmode"_s, &DeviceModel::edidmode },
+        { u"perifrs232"_s, &DeviceModel::perifrs232 },
+        { u"perifrs485"_s, &DeviceModel::perifrs485 },
+        { u"perifrelay"_s, &DeviceModel::perifrelay },
+        { u"perifgpio"_s, &DeviceModel::perifgpio },
+        { u"perifgpo"_s, &DeviceModel::perifgpo },
+        { u"perifgpi"_s, &DeviceModel::perifgpi },
     };
     return keys;
 }
@@ -83,15 +83,15 @@ const QHash<QString, OptionList DeviceModel::*> &optionKeys()
 const QHash<QString, OptionList DeviceModel::*> &defaultKeys()
 {
     static const QHash<QString, OptionList DeviceModel::*> keys = {
-        {u"defaultinputaudiotype"_s, &DeviceModel::inputaudiotype},
-        {u"defaultinreserve"_s, &DeviceModel::inreserve},
-        {u"defaultmvaudio"_s, &DeviceModel::mvaudio},
-        {u"defaultresolution"_s, &DeviceModel::outputresolution},
-        {u"defaultrot"_s, &DeviceModel::rotation},
-        {u"defaultoutputmode"_s, &DeviceModel::outputmode},
-        {u"defaultnosignal"_s, &DeviceModel::nosignal},
-        {u"defaultcommunicationtype"_s, &DeviceModel::communicationtype},
-        {u"defaultedid"_s, &DeviceModel::edidmode},
+        { u"defaultinputaudiotype"_s, &DeviceModel::inputaudiotype },
+        { u"defaultinreserve"_s, &DeviceModel::inreserve },
+        { u"defaultmvaudio"_s, &DeviceModel::mvaudio },
+        { u"defaultresolution"_s, &DeviceModel::outputresolution },
+        { u"defaultrot"_s, &DeviceModel::rotation },
+        { u"defaultoutputmode"_s, &DeviceModel::outputmode },
+        { u"defaultnosignal"_s, &DeviceModel::nosignal },
+        { u"defaultcommunicationtype"_s, &DeviceModel::communicationtype },
+        { u"defaultedid"_s, &DeviceModel::edidmode },
     };
     return keys;
 }
@@ -99,9 +99,9 @@ const QHash<QString, OptionList DeviceModel::*> &defaultKeys()
 const QHash<QString, QStringList DeviceModel::*> &textListKeys()
 {
     static const QHash<QString, QStringList DeviceModel::*> keys = {
-        {u"combauds"_s, &DeviceModel::combauds},
-        {u"perifrs232combauds"_s, &DeviceModel::perifrs232combauds},
-        {u"perifrs485combauds"_s, &DeviceModel::perifrs485combauds},
+        { u"combauds"_s, &DeviceModel::combauds },
+        { u"perifrs232combauds"_s, &DeviceModel::perifrs232combauds },
+        { u"perifrs485combauds"_s, &DeviceModel::perifrs485combauds },
     };
     return keys;
 }
@@ -109,9 +109,9 @@ const QHash<QString, QStringList DeviceModel::*> &textListKeys()
 const QHash<QString, QStringList DeviceModel::*> &listDefaultKeys()
 {
     static const QHash<QString, QStringList DeviceModel::*> keys = {
-        {u"defaultcombaud"_s, &DeviceModel::combauds},
-        {u"perifrs232defaultcombaud"_s, &DeviceModel::perifrs232combauds},
-        {u"perifrs485defaultcombaud"_s, &DeviceModel::perifrs485combauds},
+        { u"defaultcombaud"_s, &DeviceModel::combauds },
+        { u"perifrs232defaultcombaud"_s, &DeviceModel::perifrs232combauds },
+        { u"perifrs485defaultcombaud"_s, &DeviceModel::perifrs485combauds },
     };
     return keys;
 }
@@ -123,7 +123,7 @@ QString transformSignature(const QString &value)
     return value;
 }
 
-}  // namespace
+} // namespace
 
 const DeviceModel &ModelCatalogue::at(int index) const
 {
@@ -135,11 +135,11 @@ const DeviceModel &ModelCatalogue::at(int index) const
 
 void LoadModelCatalogue(ModelCatalogue &catalogue, const QString &path, CatalogueLoadReport *report)
 {
-    catalogue.Models = {DeviceModel{}};
+    catalogue.Models = { DeviceModel {} };
     IniFile file;
     const bool found = file.OpenIniForRead(path, EncodingMode::Auto);
     if (report)
-        *report = CatalogueLoadReport{found, {}};
+        *report = CatalogueLoadReport { found, {} };
     while (!file.AtEnd()) {
         if (!file.ReadIniPair())
             continue;
@@ -153,7 +153,7 @@ bool ApplyCatalogueLine(ModelCatalogue &catalogue, const QString &key, const QSt
 {
     const QString k = key.toLower();
     if (catalogue.Models.isEmpty())
-        catalogue.Models.append(DeviceModel{});
+        catalogue.Models.append(DeviceModel {});
     if (k == u"model") {
         DeviceModel fresh;
         fresh.model = value;
@@ -176,7 +176,7 @@ bool ApplyCatalogueLine(ModelCatalogue &catalogue, const QString &key, const QSt
         list[0].Label = value;
     } else if (const auto it = textListKeys().constFind(k); it != textListKeys().cend()) {
         QStringList &list = m.*(*it);
-        list = QStringList{QString()};
+        list = QStringList { QString() };
         QString rest = value;
         while (!rest.isEmpty()) {
             // A trailing comma would cut one last empty piece: no list holds empty entries.
@@ -219,4 +219,4 @@ int FindModel(const ModelCatalogue &catalogue, const QString &modelName, const Q
     return 0;
 }
 
-}  // namespace qk
+} // namespace qk

@@ -14,7 +14,7 @@ namespace qk {
 
 struct ModelCatalogue
 {
-    QList<DeviceModel> Models = {DeviceModel{}};
+    QList<DeviceModel> Models = { DeviceModel {} };
 
     // Number of models N (entry 0 not counted).
     int count() const { return int(Models.size()) - 1; }
@@ -26,7 +26,7 @@ struct ModelCatalogue
 struct CatalogueLoadReport
 {
     bool fileFound = false;
-    QStringList ignoredKeys;  // lower-cased, in file order
+    QStringList ignoredKeys; // lower-cased, in file order
 };
 
 // Name of the catalogue file in the application folder.
@@ -37,7 +37,8 @@ inline QString CatalogueFileName()
 
 // Rebuilds the catalogue from the file at `path`; a missing file leaves only the
 // defaults entry.
-void LoadModelCatalogue(ModelCatalogue &catalogue, const QString &path, CatalogueLoadReport *report = nullptr);
+void LoadModelCatalogue(
+    ModelCatalogue &catalogue, const QString &path, CatalogueLoadReport *report = nullptr);
 // Applies one key=value line to the catalogue: "model" opens a new entry, any
 // other key changes the last entry (entry 0 before the first model). Returns
 // false for a key the catalogue does not know; such a line changes nothing.
@@ -48,4 +49,4 @@ bool ApplyCatalogueLine(ModelCatalogue &catalogue, const QString &key, const QSt
 // on); 0 when none matches.
 int FindModel(const ModelCatalogue &catalogue, const QString &modelName, const QString &factoryName);
 
-}  // namespace qk
+} // namespace qk

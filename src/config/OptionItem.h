@@ -16,4 +16,4 @@ struct OptionItem
     friend bool operator==(const OptionItem &, const OptionItem &) = default;
 };
 
-}  // namespace qk
+} // namespace qk

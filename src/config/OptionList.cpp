@@ -6,7 +6,7 @@ namespace qk {
 
 OptionList MakeOptionList(const QString &defaultCode)
 {
-    return OptionList{OptionItem{QStringLiteral("0"), defaultCode, {}}};
+    return OptionList { OptionItem { QStringLiteral("0"), defaultCode, {} } };
 }
 
 int AddOption(OptionList &list, bool reset, const QString &label)
@@ -14,7 +14,7 @@ int AddOption(OptionList &list, bool reset, const QString &label)
     if (reset || list.isEmpty())
         list.clear();
     const int index = int(list.size());
-    list.append(OptionItem{QString::number(index), label, {}});
+    list.append(OptionItem { QString::number(index), label, {} });
     return index;
 }
 
@@ -68,4 +68,4 @@ int OptionCount(const OptionList &list)
     return list.isEmpty() ? 0 : int(list.size()) - 1;
 }
 
-}  // namespace qk
+} // namespace qk

@@ -32,4 +32,4 @@ QString OptionLabelOf(const OptionList &list, const QString &code);
 // Number of choices (items 1..n).
 int OptionCount(const OptionList &list);
 
-}  // namespace qk
+} // namespace qk

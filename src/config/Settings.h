@@ -42,4 +42,4 @@ struct Settings
     friend bool operator==(const Settings &, const Settings &) = default;
 };
 
-}  // namespace qk
+} // namespace qk

@@ -1,10 +1,10 @@
 #include "config/SettingsFile.h"
 
-#include "config/DeviceRegistry.h"
 #include "base/IniFile.h"
-#include "config/ModelCatalogue.h"
-#include "base/TextTokens.h"
 #include "base/TextNumbers.h"
+#include "base/TextTokens.h"
+#include "config/DeviceRegistry.h"
+#include "config/ModelCatalogue.h"
 
 #include <QHash>
 
@@ -16,11 +16,11 @@ namespace {
 
 // Highest pass-through speed accepted from the file.
 constexpr int kMaxPassThroughBaud = 4000000;
-constexpr int kMaxComPortPath = 63;  // serial ports are numbered 1..63
+constexpr int kMaxComPortPath = 63; // serial ports are numbered 1..63
 
 struct IntKey
 {
-    const char16_t *name;  // spelling in the file
+    const char16_t *name; // spelling in the file
     int Settings::*field;
     int low;
     int high;
@@ -28,30 +28,30 @@ struct IntKey
 
 // The numeric keys in the order the file lists them.
 const IntKey kWindowKeys[] = {
-    {u"MainX", &Settings::MainX, 0, 265535},
-    {u"MainY", &Settings::MainY, 0, 265535},
-    {u"MainLX", &Settings::MainLX, 5300, 265535},
-    {u"MainLY", &Settings::MainLY, 3500, 265535},
+    { u"MainX", &Settings::MainX, 0, 265535 },
+    { u"MainY", &Settings::MainY, 0, 265535 },
+    { u"MainLX", &Settings::MainLX, 5300, 265535 },
+    { u"MainLY", &Settings::MainLY, 3500, 265535 },
 };
-const IntKey kComPortKey = {u"ComPort", &Settings::ComPort, 1, 63};
-const IntKey kPollKey = {u"PollConnection", &Settings::PollConnection, 0, 1};
+const IntKey kComPortKey = { u"ComPort", &Settings::ComPort, 1, 63 };
+const IntKey kPollKey = { u"PollConnection", &Settings::PollConnection, 0, 1 };
 const IntKey kMvKeys[] = {
-    {u"MVPreviewHidden", &Settings::MVPreviewHidden, 0, 1},
-    {u"MVAutoApply", &Settings::MVAutoApply, 0, 1},
+    { u"MVPreviewHidden", &Settings::MVPreviewHidden, 0, 1 },
+    { u"MVAutoApply", &Settings::MVAutoApply, 0, 1 },
 };
 const IntKey kPassThroughFlags[] = {
-    {u"LastRScr", &Settings::LastRScr, 0, 1},
-    {u"LastRSlf", &Settings::LastRSlf, 0, 1},
+    { u"LastRScr", &Settings::LastRScr, 0, 1 },
+    { u"LastRSlf", &Settings::LastRSlf, 0, 1 },
 };
 const IntKey kUserFlags[] = {
-    {u"USERShowAdminLOG", &Settings::USERShowAdminLOG, 0, 1},
-    {u"USERAllowFNPresets", &Settings::USERAllowFNPresets, 0, 1},
-    {u"USERCrossDoubleWidth", &Settings::USERCrossDoubleWidth, 0, 1},
-    {u"USERAllowAlterLayouts", &Settings::USERAllowAlterLayouts, 0, 1},
-    {u"USERShowPresets", &Settings::USERShowPresets, 0, 1},
-    {u"USERAllowAlterPresets", &Settings::USERAllowAlterPresets, 0, 1},
-    {u"USERShowLOG", &Settings::USERShowLOG, 0, 1},
-    {u"USERShowAudio", &Settings::USERShowAudio, 0, 1},
+    { u"USERShowAdminLOG", &Settings::USERShowAdminLOG, 0, 1 },
+    { u"USERAllowFNPresets", &Settings::USERAllowFNPresets, 0, 1 },
+    { u"USERCrossDoubleWidth", &Settings::USERCrossDoubleWidth, 0, 1 },
+    { u"USERAllowAlterLayouts", &Settings::USERAllowAlterLayouts, 0, 1 },
+    { u"USERShowPresets", &Settings::USERShowPresets, 0, 1 },
+    { u"USERAllowAlterPresets", &Settings::USERAllowAlterPresets, 0, 1 },
+    { u"USERShowLOG", &Settings::USERShowLOG, 0, 1 },
+    { u"USERShowAudio", &Settings::USERShowAudio, 0, 1 },
 };
 
 const QHash<QString, const IntKey *> &intKeys()
@@ -89,10 +89,10 @@ void readComPortPath(Settings &settings, const QString &value)
     settings.ComPortPaths.insert(port, rest);
 }
 
-}  // namespace
+} // namespace
 
 void ReadSettingsFile(Settings &settings, QStringList &history, const QString &path,
-                      const QStringList &languageCodes, const QList<DeviceRecord> &knownDevices)
+    const QStringList &languageCodes, const QList<DeviceRecord> &knownDevices)
 {
     if (history.isEmpty())
         history.append(QString());
@@ -137,15 +137,15 @@ void ReadSettingsFile(Settings &settings, QStringList &history, const QString &p
 }
 
 void LoadSettings(Settings &settings, const QString &settingsPath, const QStringList &languageCodes,
-                  ModelCatalogue &catalogue, const QString &cataloguePath, DeviceRegistry &registry,
-                  DeviceSelectionTarget &target)
+    ModelCatalogue &catalogue, const QString &cataloguePath, DeviceRegistry &registry,
+    DeviceSelectionTarget &target)
 {
     LoadModelCatalogue(catalogue, cataloguePath);
     registry.setSettingsPath(settingsPath);
     registry.LoadKnownDevices();
 
-    settings = Settings{};
-    registry.DeviceHistory = {QString()};
+    settings = Settings {};
+    registry.DeviceHistory = { QString() };
     registry.SelectedDevice = 0;
     registry.SelectedModel = 0;
     target.ResetDeviceState();
@@ -197,4 +197,4 @@ bool SaveSettings(const Settings &s, const QStringList &history, const QString &
     return file.CloseIni();
 }
 
-}  // namespace qk
+} // namespace qk

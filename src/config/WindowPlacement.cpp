@@ -34,4 +34,4 @@ WindowRect PlaceMainWindow(WindowRect r, const WindowRect &current, const Window
     return r;
 }
 
-}  // namespace qk
+} // namespace qk

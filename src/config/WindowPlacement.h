@@ -19,4 +19,4 @@ struct WindowRect
 // high. The caller moves the window when the result differs from `current`.
 WindowRect PlaceMainWindow(WindowRect wanted, const WindowRect &current, const WindowRect &virtualScreen);
 
-}  // namespace qk
+} // namespace qk

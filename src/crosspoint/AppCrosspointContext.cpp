@@ -7,10 +7,12 @@
 namespace qk {
 
 AppCrosspointContext::AppCrosspointContext(const Settings &settings, const ModelCatalogue &catalogue,
-                                           const DeviceRegistry &registry, const int &adminMode)
-    : m_settings(settings), m_catalogue(catalogue), m_registry(registry), m_adminMode(adminMode)
-{
-}
+    const DeviceRegistry &registry, const int &adminMode)
+    : m_settings(settings)
+    , m_catalogue(catalogue)
+    , m_registry(registry)
+    , m_adminMode(adminMode)
+{ }
 
 bool AppCrosspointContext::doubleWidth() const
 {
@@ -42,4 +44,4 @@ QString AppCrosspointContext::MvDisplayName(int m, int w, bool withDefault) cons
     return m_registry.MvDisplayName(m, w, withDefault);
 }
 
-}  // namespace qk
+} // namespace qk

@@ -13,8 +13,8 @@ struct Settings;
 class AppCrosspointContext : public CrosspointContext
 {
 public:
-    AppCrosspointContext(const Settings &settings, const ModelCatalogue &catalogue, const DeviceRegistry &registry,
-                         const int &adminMode);
+    AppCrosspointContext(const Settings &settings, const ModelCatalogue &catalogue,
+        const DeviceRegistry &registry, const int &adminMode);
 
     bool adminMode() const override { return m_adminMode != 0; }
     bool doubleWidth() const override;
@@ -31,4 +31,4 @@ private:
     const int &m_adminMode;
 };
 
-}  // namespace qk
+} // namespace qk

@@ -5,9 +5,9 @@
 
 #include "base/FileApi.h"
 #include "base/IniFile.h"
-#include "base/TextTokens.h"
-#include "base/TextNumbers.h"
 #include "base/PathText.h"
+#include "base/TextNumbers.h"
+#include "base/TextTokens.h"
 #include "i18n/LanguageText.h"
 #include "i18n/Messages.h"
 

@@ -13,13 +13,13 @@ struct DisplayCell
     static constexpr int kMultiviewer = 3;
     static constexpr int kAudio = 4;
 
-    QString Name;  // caption; left empty by the state
+    QString Name; // caption; left empty by the state
     int Visible = 0;
     int Kind = 0;
     int Active = 0;
-    int Input = 0;  // output cells: the routed input
+    int Input = 0; // output cells: the routed input
 
     bool operator==(const DisplayCell &) const = default;
 };
 
-}  // namespace qk
+} // namespace qk

@@ -1,8 +1,8 @@
 #include "link/Link.h"
 
 #include "base/AnsiCodec.h"
-#include "base/TextTokens.h"
 #include "base/TextNumbers.h"
+#include "base/TextTokens.h"
 #include "i18n/Messages.h"
 #include "link/DeviceState.h"
 #include "link/ExchangeLog.h"

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "config/LinkSelection.h"
 #include "link/LinkLed.h"
 #include "link/LinkParameters.h"
-#include "config/LinkSelection.h"
 #include "platform/TransportFactory.h"
 
 #include <QObject>

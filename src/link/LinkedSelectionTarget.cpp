@@ -1,16 +1,17 @@
 #include "link/LinkedSelectionTarget.h"
 
-#include "config/DeviceRegistry.h"
 #include "base/Lists.h"
+#include "config/DeviceRegistry.h"
 #include "link/DeviceState.h"
 #include "link/Link.h"
 
 namespace qk {
 
 LinkedSelectionTarget::LinkedSelectionTarget(Link &link, DeviceState &state, const DeviceRegistry &registry)
-    : m_link(link), m_state(state), m_registry(registry)
-{
-}
+    : m_link(link)
+    , m_state(state)
+    , m_registry(registry)
+{ }
 
 void LinkedSelectionTarget::SelectLinkParameters(const QString &connectionString)
 {
@@ -31,4 +32,4 @@ void LinkedSelectionTarget::ResetDeviceState()
     m_state.Walls = MakeList1<VideoWall>(m_state.VideoWallCount);
 }
 
-}  // namespace qk
+} // namespace qk

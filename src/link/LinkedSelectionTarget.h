@@ -25,4 +25,4 @@ private:
     const DeviceRegistry &m_registry;
 };
 
-}  // namespace qk
+} // namespace qk

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "config/DeviceModel.h"
-#include "link/ReplySink.h"
 #include "config/VideoWall.h"
+#include "link/ReplySink.h"
 
 #include <QByteArray>
 #include <QList>
@@ -64,7 +64,7 @@ signals:
 private:
     bool nextFrame();
     void handleReply(QStringView line);
-    bool dispatch(QStringView normalised);  // false: the reply is not echoed
+    bool dispatch(QStringView normalised); // false: the reply is not echoed
     void systemReply(ReplyWords &words, bool &echo);
     void inputReply(ReplyWords &words);
     void outputReply(ReplyWords &words);
@@ -91,10 +91,10 @@ private:
     // across calls while the buffer is left as the last call left it.
     qsizetype m_bangScan = 0;
     qsizetype m_braceScan = 0;
-    qsizetype m_closeScan = 0;  // the same for the "}}" of an open block
+    qsizetype m_closeScan = 0; // the same for the "}}" of an open block
     qsizetype m_leftSize = 0;
     QByteArray m_lastBinaryBlock;
     QString m_normalised;
 };
 
-}  // namespace qk
+} // namespace qk

@@ -72,4 +72,4 @@ QStringView ReplyWords::trimmed(QStringView text)
     return text.sliced(begin, end - begin);
 }
 
-}  // namespace qk
+} // namespace qk

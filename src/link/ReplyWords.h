@@ -11,7 +11,9 @@ namespace qk {
 class ReplyWords
 {
 public:
-    explicit ReplyWords(QStringView text) : m_rest(trimmed(text)) {}
+    explicit ReplyWords(QStringView text)
+        : m_rest(trimmed(text))
+    { }
 
     // The next word; empty when nothing remains.
     QStringView take();
@@ -35,4 +37,4 @@ private:
     QStringView m_rest;
 };
 
-}  // namespace qk
+} // namespace qk

@@ -17,4 +17,4 @@ public:
     virtual bool openFile(const QString &path) = 0;
 };
 
-}  // namespace qk
+} // namespace qk

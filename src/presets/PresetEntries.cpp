@@ -1,8 +1,8 @@
 #include "presets/PresetEntries.h"
 
-#include "config/ListPresentation.h"
-#include "base/TextTokens.h"
 #include "base/TextNumbers.h"
+#include "base/TextTokens.h"
+#include "config/ListPresentation.h"
 #include "i18n/Messages.h"
 
 using namespace Qt::StringLiterals;
@@ -11,13 +11,13 @@ namespace qk {
 
 namespace {
 
-constexpr int kDefaultListed = 4;     // presets without a stored entry that are offered
+constexpr int kDefaultListed = 4; // presets without a stored entry that are offered
 constexpr int kFunctionKeys = 12;
 
-}  // namespace
+} // namespace
 
-QList<PresetEntry> PresetEntries(int presetCount, const QStringList &presetNames, bool allowFunctionKeys,
-                                 const Messages &messages)
+QList<PresetEntry> PresetEntries(
+    int presetCount, const QStringList &presetNames, bool allowFunctionKeys, const Messages &messages)
 {
     QList<PresetEntry> entries;
     for (int i = 1; i <= presetCount; ++i) {
@@ -37,7 +37,7 @@ QList<PresetEntry> PresetEntries(int presetCount, const QStringList &presetNames
             continue;
         if (i <= kFunctionKeys && allowFunctionKeys)
             text = u"[F%1] "_s.arg(i) + text;
-        entries.append({i, text});
+        entries.append({ i, text });
     }
     return entries;
 }
@@ -47,4 +47,4 @@ QString PresetItemText(const PresetEntry &entry)
     return entry.text + QString(kItemKeyGap, u' ') + QString::number(entry.number);
 }
 
-}  // namespace qk
+} // namespace qk

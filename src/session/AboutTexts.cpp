@@ -27,7 +27,7 @@ The complete source code of Qt is available from https://download.qt.io/official
 No other third-party library is shipped with this program.)"_s;
 }
 
-}  // namespace
+} // namespace
 
 QString EulaPath(const QString &applicationFolder, const QString &tongue)
 {
@@ -42,12 +42,13 @@ AboutTexts MakeAboutTexts(const Messages &messages, const QString &tongue, const
                     .arg(kVersionMajor)
                     .arg(kVersionRevision)
                     .arg(u"© 2026 The Quillon Kestrelix authors"_s);
-    texts.mid = isEnglish(tongue) ? u"Control of Quillon HDMI matrix switchers over RS-232, TCP and UDP"_s
-                                  : u"Управление матричными коммутаторами HDMI Quillon по RS-232, TCP и UDP"_s;
+    texts.mid = isEnglish(tongue)
+        ? u"Control of Quillon HDMI matrix switchers over RS-232, TCP and UDP"_s
+        : u"Управление матричными коммутаторами HDMI Quillon по RS-232, TCP и UDP"_s;
     texts.other = thirdPartyNotices();
     texts.web = QString::fromUtf16(kMakerWebAddress) + u"|quillon.example/switchers"_s;
     texts.eulaPath = EulaPath(applicationFolder, tongue);
     return texts;
 }
 
-}  // namespace qk
+} // namespace qk

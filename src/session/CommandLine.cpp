@@ -76,7 +76,7 @@ bool setLongFlag(CommandLine &line, const QString &name)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 CommandLine ParseCommandLine(const QStringList &arguments)
 {
@@ -117,11 +117,12 @@ CommandLine ParseCommandLine(const QStringList &arguments)
                     value = arguments.at(++i);
                 }
                 *fieldOf(line, field) = value;
-            } else if (inlineValue && (name == u"user" || name == u"service" || name == u"help"
-                                       || name == u"version" || name == u"write-language-template")) {
+            } else if (inlineValue
+                && (name == u"user" || name == u"service" || name == u"help" || name == u"version"
+                    || name == u"write-language-template")) {
                 line.warnings << u"option --%1 takes no value; ignored"_s.arg(name);
             } else {
-                setLongFlag(line, name);  // unknown options are ignored
+                setLongFlag(line, name); // unknown options are ignored
             }
             continue;
         }
@@ -130,7 +131,7 @@ CommandLine ParseCommandLine(const QStringList &arguments)
             closeOpen();
             if (arg == u"-h")
                 line.showHelp = true;
-            continue;  // other short options are unknown
+            continue; // other short options are unknown
         }
 
         if (arg.startsWith(u'/')) {
@@ -195,4 +196,4 @@ QString MainWindowTitle(const CommandLine &commandLine)
     return u"%1 v%2.%3"_s.arg(QString::fromUtf16(kProductName)).arg(kVersionMajor).arg(kVersionRevision);
 }
 
-}  // namespace qk
+} // namespace qk

@@ -11,17 +11,17 @@ namespace qk {
 
 struct CommandLine
 {
-    QString LanguageOverride;   // /l:CODE, --lang CODE
-    QString TitleOverride;      // /t:TEXT, --title TEXT
-    QString SettingsFileName;   // /i:PATH, --settings PATH
-    QString ExchangeLogPath;    // /p:PATH, --log PATH
-    int AdminMode = 1;          // /u, --user: 0 = end-user mode
-    bool ServiceMode = false;   // /m, --service
+    QString LanguageOverride; // /l:CODE, --lang CODE
+    QString TitleOverride; // /t:TEXT, --title TEXT
+    QString SettingsFileName; // /i:PATH, --settings PATH
+    QString ExchangeLogPath; // /p:PATH, --log PATH
+    int AdminMode = 1; // /u, --user: 0 = end-user mode
+    bool ServiceMode = false; // /m, --service
 
-    bool showHelp = false;               // --help, -h
-    bool showVersion = false;            // --version
-    bool writeLanguageTemplate = false;  // --write-language-template
-    QString screenshotPath;              // --screenshot FILE
+    bool showHelp = false; // --help, -h
+    bool showVersion = false; // --version
+    bool writeLanguageTemplate = false; // --write-language-template
+    QString screenshotPath; // --screenshot FILE
 
     // One line per malformed argument, for standard error.
     QStringList warnings;
@@ -38,4 +38,4 @@ QString CommandLineUsage(const QString &programName);
 // The window title: the /t text when given, else the product name and its version.
 QString MainWindowTitle(const CommandLine &commandLine);
 
-}  // namespace qk
+} // namespace qk

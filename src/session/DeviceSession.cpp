@@ -8,20 +8,20 @@ using namespace Qt::StringLiterals;
 
 namespace qk {
 
-DeviceSession::DeviceSession(const LinkServices &platform, const QString &appFolder, const QString &settingsFile,
-                             int adminMode, QObject *parent)
-    : QObject(parent),
-      applicationFolder(appFolder),
-      settingsPath(settingsFile),
-      AdminMode(adminMode),
-      services(platform),
-      registry(catalogue, messages),
-      link(platform.transports, platform.wait, platform.serialPorts, messages),
-      parser(state, link.parameters(), replyContext()),
-      sender(link, platform.wait),
-      commands(sender, state),
-      sequencer(state, link, sender, readContext()),
-      selectionTarget(link, state, registry)
+DeviceSession::DeviceSession(const LinkServices &platform, const QString &appFolder,
+    const QString &settingsFile, int adminMode, QObject *parent)
+    : QObject(parent)
+    , applicationFolder(appFolder)
+    , settingsPath(settingsFile)
+    , AdminMode(adminMode)
+    , services(platform)
+    , registry(catalogue, messages)
+    , link(platform.transports, platform.wait, platform.serialPorts, messages)
+    , parser(state, link.parameters(), replyContext())
+    , sender(link, platform.wait)
+    , commands(sender, state)
+    , sequencer(state, link, sender, readContext())
+    , selectionTarget(link, state, registry)
 {
     registry.setSettingsPath(settingsPath);
     parser.AttachTo(link);
@@ -62,7 +62,7 @@ void DeviceSession::loadConfiguration()
 {
     language.ListLanguages(applicationFolder);
     LoadSettings(settings, settingsPath, language.LanguageCodes, catalogue,
-                 applicationFolder + u'/' + CatalogueFileName(), registry, selectionTarget);
+        applicationFolder + u'/' + CatalogueFileName(), registry, selectionTarget);
     services.serialPorts.setExplicitPaths(settings.ComPortPaths);
 }
 
@@ -89,7 +89,7 @@ bool DeviceSession::saveSelectedDevice()
 bool DeviceSession::isSelectedModelName(const QString &factoryName) const
 {
     return registry.SelectedModel != 0 && !factoryName.isEmpty()
-           && FindModel(catalogue, {}, factoryName) == registry.SelectedModel;
+        && FindModel(catalogue, {}, factoryName) == registry.SelectedModel;
 }
 
 void DeviceSession::SelectLinkParameters(const QString &connectionString)
@@ -102,4 +102,4 @@ void DeviceSession::setExchangeLogPath(const QString &path)
     link.parameters().ExchangeLogPath = path;
 }
 
-}  // namespace qk
+} // namespace qk

@@ -43,7 +43,7 @@ public:
     // applicationFolder: where the catalogue and the language files lie; settingsPath: the
     // settings file (the device files lie beside it); adminMode: 1 administrator, 0 end user.
     DeviceSession(const LinkServices &services, const QString &applicationFolder, const QString &settingsPath,
-                  int adminMode, QObject *parent = nullptr);
+        int adminMode, QObject *parent = nullptr);
     ~DeviceSession() override;
 
     const QString applicationFolder;
@@ -92,4 +92,4 @@ private:
     StateReadContext readContext();
 };
 
-}  // namespace qk
+} // namespace qk

@@ -13,7 +13,7 @@ using namespace Qt::StringLiterals;
 namespace qk {
 
 QString ShortDeviceText(const DeviceRecord &record, const DeviceModel &model, const DeviceState &state,
-                        const Messages &messages, const QString &tongue)
+    const Messages &messages, const QString &tongue)
 {
     int walls = 0;
     for (qsizetype w = 1; w < state.Walls.size(); ++w) {
@@ -45,4 +45,4 @@ QString ShortDeviceText(const DeviceRecord &record, const DeviceModel &model, co
     return lines.join(u"\r\n"_s);
 }
 
-}  // namespace qk
+} // namespace qk

@@ -13,6 +13,6 @@ struct DeviceState;
 // connection, firmware, sizes, walls and multiviewers, then the model's
 // description in the interface language. Lines joined by CR LF.
 QString ShortDeviceText(const DeviceRecord &record, const DeviceModel &model, const DeviceState &state,
-                        const Messages &messages, const QString &tongue);
+    const Messages &messages, const QString &tongue);
 
-}  // namespace qk
+} // namespace qk

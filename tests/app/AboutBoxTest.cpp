@@ -1,10 +1,10 @@
 #include "app/AboutDialog.h"
-#include "session/ShortDeviceText.h"
 #include "app/ShortInfoDialog.h"
 #include "config/DeviceModel.h"
 #include "config/DeviceRecord.h"
-#include "link/DeviceState.h"
 #include "i18n/Messages.h"
+#include "link/DeviceState.h"
+#include "session/ShortDeviceText.h"
 #include "support/FakeShellService.h"
 #include "support/TestFiles.h"
 
@@ -56,7 +56,7 @@ TEST(AboutBox, CountsDownClosesAndRestartsOnClicks)
         box.tick();
     EXPECT_EQ(ok->text(), u"&1. OK (0)"_s);
     EXPECT_TRUE(box.isVisible());
-    box.tick();  // the 31st second closes it
+    box.tick(); // the 31st second closes it
     EXPECT_FALSE(box.isVisible());
     EXPECT_EQ(box.result(), QDialog::Accepted);
 }
@@ -74,14 +74,14 @@ TEST(AboutBox, WebLinkAndLicenceOpenThroughTheShell)
     auto *web = box.findChild<QLabel *>(u"labWEB"_s);
     EXPECT_EQ(web->text(), u"Our site"_s);
     QTest::mouseClick(web, Qt::LeftButton);
-    EXPECT_EQ(shell.urls, QStringList{u"https://quillon.example/switchers"_s});
+    EXPECT_EQ(shell.urls, QStringList { u"https://quillon.example/switchers"_s });
 
     // No licence file: the button does nothing.
     QTest::mouseClick(button(box, u"cmdEULA"_s), Qt::LeftButton);
     EXPECT_TRUE(shell.files.isEmpty());
     ASSERT_TRUE(test::writeBytes(home.file(u"EULA.txt"_s), "licence"));
     QTest::mouseClick(button(box, u"cmdEULA"_s), Qt::LeftButton);
-    EXPECT_EQ(shell.files, QStringList{home.file(u"EULA.txt"_s)});
+    EXPECT_EQ(shell.files, QStringList { home.file(u"EULA.txt"_s) });
 
     texts.web = u"https://quillon.example/x"_s;
     AboutDialog plain(texts, shell);
@@ -117,10 +117,11 @@ TEST(ShortInfo, SumsUpTheDevice)
         state.MvEnable[o] = u"ON"_s;
 
     const QStringList lines = ShortDeviceText(record, model, state, messages, u"EN"_s).split(u"\r\n"_s);
-    EXPECT_EQ(lines, (QStringList{u"Условное имя: Зал 2"_s, u"Внутреннее имя: "_s, u"Модель: Quillon QK-HM1616A"_s,
-                                  u"IP-адрес: 10.0.0.5"_s, u"Тип связи: tcp 10.0.0.5 23"_s, u"Версия: "_s,
-                                  u"Входов 16, Выходов 16"_s, u"Видеостена: Включено 2"_s,
-                                  u"Мультивьюер: Включено 2"_s, QString(), u"Matrix"_s}));
+    EXPECT_EQ(lines,
+        (QStringList { u"Условное имя: Зал 2"_s, u"Внутреннее имя: "_s, u"Модель: Quillon QK-HM1616A"_s,
+            u"IP-адрес: 10.0.0.5"_s, u"Тип связи: tcp 10.0.0.5 23"_s, u"Версия: "_s,
+            u"Входов 16, Выходов 16"_s, u"Видеостена: Включено 2"_s, u"Мультивьюер: Включено 2"_s, QString(),
+            u"Matrix"_s }));
 
     DeviceState bare;
     const QStringList off = ShortDeviceText(record, model, bare, messages, u"RU"_s).split(u"\r\n"_s);
@@ -132,7 +133,7 @@ TEST(ShortInfo, SumsUpTheDevice)
 TEST(ShortInfo, CountsDownFromTwentyAndRestartsOnAClickOnTheText)
 {
     ShortInfoDialog box(u"Условное имя: Зал"_s);
-    box.findChild<QPushButton *>(u"cmdOK"_s)->setText(u"Got it"_s);  // as a language file would
+    box.findChild<QPushButton *>(u"cmdOK"_s)->setText(u"Got it"_s); // as a language file would
     box.show();
     QPushButton *ok = button(box, u"cmdOK"_s);
 
@@ -150,5 +151,5 @@ TEST(ShortInfo, CountsDownFromTwentyAndRestartsOnAClickOnTheText)
     EXPECT_FALSE(box.isVisible());
 }
 
-}  // namespace
-}  // namespace qk
+} // namespace
+} // namespace qk

@@ -26,9 +26,9 @@ namespace qk::test {
 struct RigDevice
 {
     QString name;
-    QString model;  // catalogue model name
-    QString mac;    // twelve hexadecimal digits, ":" allowed
-    QStringList presetNames;  // 1-based, as stored
+    QString model; // catalogue model name
+    QString mac; // twelve hexadecimal digits, ":" allowed
+    QStringList presetNames; // 1-based, as stored
 };
 
 class AppRig
@@ -40,8 +40,9 @@ public:
     void addDevice(const RigDevice &device)
     {
         QByteArray text = "\xEF\xBB\xBF;device data\r\n\r\n";
-        text += "Name=" + device.name.toUtf8() + "\r\nTyp=" + device.model.toUtf8() + "\r\nMAC="
-                + device.mac.toUtf8() + "\r\nIP=127.0.0.1\r\ncom=0\r\nversion=1.0\r\nLastCONN=tcp 127.0.0.1 4001\r\n";
+        text += "Name=" + device.name.toUtf8() + "\r\nTyp=" + device.model.toUtf8()
+            + "\r\nMAC=" + device.mac.toUtf8()
+            + "\r\nIP=127.0.0.1\r\ncom=0\r\nversion=1.0\r\nLastCONN=tcp 127.0.0.1 4001\r\n";
         for (qsizetype i = 1; i < device.presetNames.size(); ++i)
             text += "PresetName=" + device.presetNames.at(i).toUtf8() + "\r\n";
         writeBytes(DeviceFilePath(settingsPath, device.mac), text);
@@ -52,7 +53,8 @@ public:
     {
         writeSettingsFile(settingsPath, lines, historyMacs);
     }
-    static bool writeSettingsFile(const QString &path, const QStringList &lines, const QStringList &historyMacs = {})
+    static bool writeSettingsFile(
+        const QString &path, const QStringList &lines, const QStringList &historyMacs = {})
     {
         QByteArray text = "\xEF\xBB\xBF;user data\r\n\r\n";
         for (const QString &line : lines)
@@ -68,8 +70,7 @@ public:
         arguments << QStringLiteral("--settings") << settingsPath;
         commandLine = ParseCommandLine(arguments);
         context = std::make_unique<AppContext>(commandLine,
-                                               AppServices{transports, wait, serialPorts, dialogs, shell},
-                                               shippedDataPath(QString()));
+            AppServices { transports, wait, serialPorts, dialogs, shell }, shippedDataPath(QString()));
         RegisterAppForms(*context);
         window = MakeMainWindow(*context);
         crosspoint = window->crosspoint();
@@ -103,4 +104,4 @@ public:
     CrosspointView *crosspoint = nullptr;
 };
 
-}  // namespace qk::test
+} // namespace qk::test

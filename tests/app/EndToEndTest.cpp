@@ -38,7 +38,8 @@ const QString kMac = u"02:51:4B:00:00:01"_s;
 QByteArray deviceFile(int port)
 {
     return "\xEF\xBB\xBF;device data\r\n\r\nName=Sim\r\nTyp=" + kModel.toUtf8() + "\r\nMAC=" + kMac.toUtf8()
-           + "\r\nIP=127.0.0.1\r\ncom=0\r\nversion=\r\nLastCONN=tcp 127.0.0.1 " + QByteArray::number(port) + "\r\n";
+        + "\r\nIP=127.0.0.1\r\ncom=0\r\nversion=\r\nLastCONN=tcp 127.0.0.1 " + QByteArray::number(port)
+        + "\r\n";
 }
 
 // The settings file the application writes, after the stamp line.
@@ -71,8 +72,8 @@ const char kSettingsBody[] = "\r\n"
 
 QStringList settingsLines()
 {
-    return {u"mainx=1500"_s, u"MAINY=1200"_s, u"MainLX=9000"_s, u"MainLY=6000"_s, u"USERShowAdminLOG=1"_s,
-            u"LastDeviceMAC="_s + kMac};
+    return { u"mainx=1500"_s, u"MAINY=1200"_s, u"MainLX=9000"_s, u"MainLY=6000"_s, u"USERShowAdminLOG=1"_s,
+        u"LastDeviceMAC="_s + kMac };
 }
 
 TEST(EndToEnd, ClickingACellSwitchesTheSimulatedDevice)
@@ -82,7 +83,7 @@ TEST(EndToEnd, ClickingACellSwitchesTheSimulatedDevice)
     ASSERT_TRUE(LoadSimModel(test::shippedDataPath(CatalogueFileName()), kModel, &model, &error))
         << error.toStdString();
     SimOptions options;
-    options.tcp = SimEndpoint{true, QHostAddress(QHostAddress::LocalHost), 0};
+    options.tcp = SimEndpoint { true, QHostAddress(QHostAddress::LocalHost), 0 };
     options.configUdp.enabled = false;
     options.readStdin = false;
     SimApp sim(model, options);
@@ -98,8 +99,8 @@ TEST(EndToEnd, ClickingACellSwitchesTheSimulatedDevice)
     SerialPortList serialPorts;
     test::FakeDialogService dialogs;
     test::FakeShellService shell;
-    AppContext app(ParseCommandLine({u"--settings"_s, settings}),
-                   AppServices{transports, wait, serialPorts, dialogs, shell}, test::shippedDataPath(QString()));
+    AppContext app(ParseCommandLine({ u"--settings"_s, settings }),
+        AppServices { transports, wait, serialPorts, dialogs, shell }, test::shippedDataPath(QString()));
     const std::unique_ptr<MainWindow> windowOwner = MakeMainWindow(app);
     MainWindow &window = *windowOwner;
     CrosspointView *view = window.crosspoint();
@@ -108,7 +109,8 @@ TEST(EndToEnd, ClickingACellSwitchesTheSimulatedDevice)
     window.load();
     window.show();
 
-    ASSERT_TRUE(test::waitUntil([&] { return fullRead; }, 20000)) << app.session.link.exchangeLine().toStdString();
+    ASSERT_TRUE(test::waitUntil([&] { return fullRead; }, 20000))
+        << app.session.link.exchangeLine().toStdString();
     ASSERT_TRUE(test::waitUntil([&] { return view->layout().rows.size() >= 16; }));
     EXPECT_EQ(window.buttonBar()->linkText()->text(), u"Связь в норме"_s);
 
@@ -122,7 +124,7 @@ TEST(EndToEnd, ClickingACellSwitchesTheSimulatedDevice)
     EXPECT_EQ(layout.picture(layout.columnOfInput(3), row), CellPicture::On);
 
     QTest::mouseClick(view, Qt::LeftButton, {}, view->cellRect(column, row).center());
-    EXPECT_EQ(sim.device().state().route.value(3), 7);  // the click waits for the device's answer
+    EXPECT_EQ(sim.device().state().route.value(3), 7); // the click waits for the device's answer
 
     // The matrix follows: the new route drawn, the old one gone.
     ASSERT_TRUE(test::waitUntil([&] {
@@ -131,7 +133,7 @@ TEST(EndToEnd, ClickingACellSwitchesTheSimulatedDevice)
     }));
     EXPECT_EQ(app.session.state.Route.value(3), 7);
     EXPECT_EQ(view->layout().picture(view->layout().columnOfInput(3), view->layout().rowOfOutput(3)),
-              CellPicture::Empty);
+        CellPicture::Empty);
 
     window.close();
     const QByteArray saved = test::readBytes(settings);
@@ -158,8 +160,9 @@ QProcessEnvironment offscreenEnvironment(const test::TempHome &home)
 int startSim(QProcess &sim, const QProcessEnvironment &env)
 {
     sim.setProcessEnvironment(env);
-    sim.start(program(u"quillon-sim"_s), {u"--model"_s, kModel, u"--mac"_s, kMac, u"--tcp"_s, u"127.0.0.1:0"_s,
-                                          u"--no-config-udp"_s, u"--no-stdin"_s});
+    sim.start(program(u"quillon-sim"_s),
+        { u"--model"_s, kModel, u"--mac"_s, kMac, u"--tcp"_s, u"127.0.0.1:0"_s, u"--no-config-udp"_s,
+            u"--no-stdin"_s });
     if (!sim.waitForStarted())
         return 0;
     int port = 0;
@@ -191,26 +194,26 @@ TEST(EndToEnd, SigtermClosesTheProgramAsTheUserWouldAndSavesTheSettings)
 
     QProcess app;
     app.setProcessEnvironment(env);
-    app.start(program(u"quillon-kestrelix"_s), {u"--settings"_s, settings, u"--log"_s, log});
+    app.start(program(u"quillon-kestrelix"_s), { u"--settings"_s, settings, u"--log"_s, log });
     ASSERT_TRUE(app.waitForStarted());
     // The full read of a 16-output device ends with the multiviewer group of output 13.
-    const bool read = test::waitUntil(
-        [&] { return test::readBytes(log).contains("send: GET OUT13 MV-ENABLE"); }, 30000);
-    app.terminate();  // SIGTERM
+    const bool read
+        = test::waitUntil([&] { return test::readBytes(log).contains("send: GET OUT13 MV-ENABLE"); }, 30000);
+    app.terminate(); // SIGTERM
     const bool finished = app.waitForFinished(10000);
     if (!finished)
         app.kill();
     sim.kill();
     sim.waitForFinished();
-    ASSERT_TRUE(read) << test::readBytes(log).right(2000).constData() << app.readAllStandardError().constData();
+    ASSERT_TRUE(read) << test::readBytes(log).right(2000).constData()
+                      << app.readAllStandardError().constData();
     ASSERT_TRUE(finished);
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(app.exitCode(), 0);
 
     const QByteArray saved = test::readBytes(settings);
-    const QRegularExpression stamp(
-        u"^;Quillon Kestrelix v1\\.\\d+ user data  - created automatically at "
-        u"\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\r\\n"_s);
+    const QRegularExpression stamp(u"^;Quillon Kestrelix v1\\.\\d+ user data  - created automatically at "
+                                   u"\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\r\\n"_s);
     ASSERT_TRUE(saved.startsWith("\xEF\xBB\xBF"));
     ASSERT_TRUE(stamp.match(QString::fromUtf8(saved.mid(3))).hasMatch()) << saved.left(120).constData();
     EXPECT_EQ(saved.mid(saved.indexOf("\r\n") + 2), QByteArray(kSettingsBody)) << saved.constData();
@@ -230,7 +233,7 @@ TEST(EndToEnd, ScreenshotShowsTheWindowAfterTheFullReadAndQuits)
 
     QProcess app;
     app.setProcessEnvironment(env);
-    app.start(program(u"quillon-kestrelix"_s), {u"--settings"_s, settings, u"--screenshot"_s, picture});
+    app.start(program(u"quillon-kestrelix"_s), { u"--settings"_s, settings, u"--screenshot"_s, picture });
     ASSERT_TRUE(app.waitForStarted());
     const bool finished = app.waitForFinished(30000);
     if (!finished)
@@ -243,10 +246,10 @@ TEST(EndToEnd, ScreenshotShowsTheWindowAfterTheFullReadAndQuits)
 
     const QImage image(picture);
     ASSERT_FALSE(image.isNull());
-    EXPECT_EQ(image.size(), QSize(600, 400));  // MainLX 9000, MainLY 6000 twips
+    EXPECT_EQ(image.size(), QSize(600, 400)); // MainLX 9000, MainLY 6000 twips
     // The settings were saved on the way out.
     EXPECT_TRUE(test::readBytes(settings).endsWith(kSettingsBody));
 }
 
-}  // namespace
-}  // namespace qk
+} // namespace
+} // namespace qk

@@ -1,10 +1,10 @@
 #include "AppRig.h"
 
 #include "app/ButtonBar.h"
-#include "presets/PresetEntries.h"
 #include "base/Units.h"
 #include "i18n/LanguageTemplate.h"
 #include "i18n/Messages.h"
+#include "presets/PresetEntries.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -49,24 +49,27 @@ TEST(PresetList, ListsDefinedAndDefaultPresetsWithFunctionKeys)
 {
     Messages messages;
     // 6 presets; 2 defined and named, 6 switched off; no entries for the others.
-    const QStringList names = {QString(), QString(), u"1,Вечер"_s, QString(), QString(), QString(), u"0,Ночь"_s};
+    const QStringList names
+        = { QString(), QString(), u"1,Вечер"_s, QString(), QString(), QString(), u"0,Ночь"_s };
     QStringList shown;
     for (const PresetEntry &e : PresetEntries(6, names, true, messages))
         shown << u"%1=%2"_s.arg(e.number).arg(e.text);
-    EXPECT_EQ(shown, (QStringList{u"1=[F1] Пресет 1"_s, u"2=[F2] Вечер"_s, u"3=[F3] Пресет 3"_s,
-                                  u"4=[F4] Пресет 4"_s}));
+    EXPECT_EQ(shown,
+        (QStringList {
+            u"1=[F1] Пресет 1"_s, u"2=[F2] Вечер"_s, u"3=[F3] Пресет 3"_s, u"4=[F4] Пресет 4"_s }));
 
     shown.clear();
-    for (const PresetEntry &e : PresetEntries(3, {QString(), u"1,"_s, u"7"_s, u"x,Named"_s}, false, messages))
+    for (const PresetEntry &e :
+        PresetEntries(3, { QString(), u"1,"_s, u"7"_s, u"x,Named"_s }, false, messages))
         shown << u"%1=%2"_s.arg(e.number).arg(e.text);
     // An empty name takes the default; a flag without a comma counts; a flag that is no number is 0.
-    EXPECT_EQ(shown, (QStringList{u"1=Пресет 1"_s, u"2=Пресет 2"_s}));
+    EXPECT_EQ(shown, (QStringList { u"1=Пресет 1"_s, u"2=Пресет 2"_s }));
 
     QStringList many(15);
     many[13] = u"1,Thirteen"_s;
     const QList<PresetEntry> late = PresetEntries(14, many, true, messages);
     ASSERT_FALSE(late.isEmpty());
-    EXPECT_EQ(late.last().text, u"Thirteen"_s);  // only F1..F12 exist
+    EXPECT_EQ(late.last().text, u"Thirteen"_s); // only F1..F12 exist
     EXPECT_TRUE(PresetItemText(late.last()).endsWith(QString(100, u' ') + u"13"_s));
 }
 
@@ -75,9 +78,9 @@ class PresetKeys : public ::testing::Test
 protected:
     void start(const QStringList &settings, const QStringList &arguments = {})
     {
-        rig.addDevice({u"Зал"_s, u"QK-HM44S"_s, kMacA,
-                       {QString(), QString(), u"1,Вечер"_s, QString(), QString(), QString(), u"0,"_s}});
-        rig.writeSettings(settings, {kMacA});
+        rig.addDevice({ u"Зал"_s, u"QK-HM44S"_s, kMacA,
+            { QString(), QString(), u"1,Вечер"_s, QString(), QString(), QString(), u"0,"_s } });
+        rig.writeSettings(settings, { kMacA });
         rig.start(arguments);
         list = rig.window->buttonBar()->presetList();
     }
@@ -97,13 +100,13 @@ protected:
 TEST_F(PresetKeys, FunctionKeysRecallListedPresetsOnly)
 {
     start({});
-    EXPECT_EQ(comboTexts(list), (QStringList{u"[F1] Пресет 1"_s, u"[F2] Вечер"_s, u"[F3] Пресет 3"_s,
-                                             u"[F4] Пресет 4"_s}));
+    EXPECT_EQ(comboTexts(list),
+        (QStringList { u"[F1] Пресет 1"_s, u"[F2] Вечер"_s, u"[F3] Пресет 3"_s, u"[F4] Пресет 4"_s }));
     EXPECT_EQ(list->currentIndex(), -1);
 
     MainWindow &w = *rig.window;
     w.PresetShortcut(Qt::Key_F2, Qt::NoModifier);
-    EXPECT_EQ(scenesSent(), QStringList{u"SET SYS LOAD-SCENE 2!\r"_s});
+    EXPECT_EQ(scenesSent(), QStringList { u"SET SYS LOAD-SCENE 2!\r"_s });
     EXPECT_EQ(list->currentIndex(), 1);
     EXPECT_EQ(rig.context->session.state.RouteChanged, 1);
     EXPECT_EQ(rig.context->session.state.ReadProgress, 1);
@@ -130,13 +133,13 @@ TEST_F(PresetKeys, FunctionKeysRecallListedPresetsOnly)
 TEST_F(PresetKeys, ChoosingFromTheListRecallsThePreset)
 {
     start({});
-    list->activated(3);  // as a click on "[F4] Пресет 4"
-    EXPECT_EQ(scenesSent(), QStringList{u"SET SYS LOAD-SCENE 4!\r"_s});
+    list->activated(3); // as a click on "[F4] Пресет 4"
+    EXPECT_EQ(scenesSent(), QStringList { u"SET SYS LOAD-SCENE 4!\r"_s });
 }
 
 TEST_F(PresetKeys, EndUserNeedsShownPresetsForFunctionKeys)
 {
-    start({u"USERShowPresets=0"_s, u"USERAllowFNPresets=1"_s}, {u"/u"_s});
+    start({ u"USERShowPresets=0"_s, u"USERAllowFNPresets=1"_s }, { u"/u"_s });
     EXPECT_TRUE(rig.window->buttonBar()->presetsGroup()->isHidden());
     rig.window->PresetShortcut(Qt::Key_F1, Qt::NoModifier);
     EXPECT_TRUE(scenesSent().isEmpty());
@@ -144,7 +147,7 @@ TEST_F(PresetKeys, EndUserNeedsShownPresetsForFunctionKeys)
 
 TEST_F(PresetKeys, WithoutFunctionKeysThereIsNoPrefixAndNoShortcut)
 {
-    start({u"USERAllowFNPresets=0"_s});
+    start({ u"USERAllowFNPresets=0"_s });
     EXPECT_EQ(comboTexts(list).value(1), u"Вечер"_s);
     rig.window->PresetShortcut(Qt::Key_F1, Qt::NoModifier);
     EXPECT_TRUE(scenesSent().isEmpty());
@@ -157,9 +160,9 @@ class History : public ::testing::Test
 protected:
     void SetUp() override
     {
-        rig.addDevice({u"Зал A"_s, u"QK-HM44S"_s, kMacA, {}});
-        rig.addDevice({u"Зал B & C"_s, u"QK-HM88M"_s, kMacB, {}});
-        rig.addDevice({u"Зал C"_s, u"QK-HM1616A"_s, kMacC, {}});
+        rig.addDevice({ u"Зал A"_s, u"QK-HM44S"_s, kMacA, {} });
+        rig.addDevice({ u"Зал B & C"_s, u"QK-HM88M"_s, kMacB, {} });
+        rig.addDevice({ u"Зал C"_s, u"QK-HM1616A"_s, kMacC, {} });
     }
     QStringList shownEntries() const
     {
@@ -167,7 +170,8 @@ protected:
         for (int i = 0; i < MainWindow::kHistoryEntries; ++i) {
             QAction *a = rig.window->historyEntry(i);
             if (a->isVisible())
-                shown << a->text() + (a->isChecked() ? u" *"_s : QString()) + (a->isEnabled() ? QString() : u" (off)"_s);
+                shown << a->text() + (a->isChecked() ? u" *"_s : QString())
+                        + (a->isEnabled() ? QString() : u" (off)"_s);
         }
         return shown;
     }
@@ -177,9 +181,9 @@ protected:
 
 TEST_F(History, ListsNewestFirstAndChoosingOneSelectsIt)
 {
-    rig.writeSettings({}, {kMacA, kMacB, kMacC});
+    rig.writeSettings({}, { kMacA, kMacB, kMacC });
     MainWindow &w = rig.start();
-    EXPECT_EQ(shownEntries(), (QStringList{u"&1 Зал C *"_s, u"&2 Зал B && C"_s, u"&3 Зал A"_s}));
+    EXPECT_EQ(shownEntries(), (QStringList { u"&1 Зал C *"_s, u"&2 Зал B && C"_s, u"&3 Зал A"_s }));
     EXPECT_EQ(w.windowTitle(), u"Зал C - "_s + rig.context->WindowTitle);
 
     int clears = 0;
@@ -188,13 +192,13 @@ TEST_F(History, ListsNewestFirstAndChoosingOneSelectsIt)
     EXPECT_EQ(clears, 1);
     EXPECT_EQ(rig.context->session.registry.SelectedDevice, rig.indexOf(kMacA));
     EXPECT_EQ(rig.context->session.state.InputCount, 4);
-    EXPECT_EQ(shownEntries(), (QStringList{u"&1 Зал A *"_s, u"&2 Зал C"_s, u"&3 Зал B && C"_s}));
+    EXPECT_EQ(shownEntries(), (QStringList { u"&1 Зал A *"_s, u"&2 Зал C"_s, u"&3 Зал B && C"_s }));
     EXPECT_EQ(w.windowTitle(), u"Зал A - "_s + rig.context->WindowTitle);
 }
 
 TEST_F(History, ClearingAsksFirst)
 {
-    rig.writeSettings({}, {kMacA, kMacB});
+    rig.writeSettings({}, { kMacA, kMacB });
     MainWindow &w = rig.start();
     rig.dialogs.setNextAnswer(DialogService::Answer::Cancel);
     action(w, u"mnuLASTN_CLEAR"_s)->trigger();
@@ -204,14 +208,14 @@ TEST_F(History, ClearingAsksFirst)
     EXPECT_EQ(rig.dialogs.shown().at(0).icon, DialogService::Icon::Exclamation);
     EXPECT_EQ(shownEntries().size(), 2);
 
-    action(w, u"mnuLASTN_CLEAR"_s)->trigger();  // OK
-    EXPECT_EQ(shownEntries(), QStringList{u"(истории пока нет) (off)"_s});
+    action(w, u"mnuLASTN_CLEAR"_s)->trigger(); // OK
+    EXPECT_EQ(shownEntries(), QStringList { u"(истории пока нет) (off)"_s });
 }
 
 TEST_F(History, EmptyHistoryShowsWhoSetsUpConnections)
 {
     rig.writeSettings({});
-    rig.start({u"/u"_s});
+    rig.start({ u"/u"_s });
     EXPECT_EQ(shownEntries(),
         QStringList { rig.context->session.messages.text(Msg::AdminConfiguresConnections) + u" (off)"_s });
     EXPECT_FALSE(action(*rig.window, u"mnuSHORT"_s)->isEnabled());
@@ -231,10 +235,10 @@ QStringList visibleFileMenu(MainWindow &w)
 TEST(MainWindowModes, EndUserSeesOnlyHistoryShortInformationAndExit)
 {
     AppRig rig;
-    rig.addDevice({u"Зал"_s, u"QK-HM44S"_s, kMacA, {}});
-    rig.writeSettings({u"USERShowLOG=1"_s}, {kMacA});
-    MainWindow &w = rig.start({u"/u"_s});
-    EXPECT_EQ(visibleFileMenu(w), (QStringList{u"mnuLAST"_s, u"mnuSHORT"_s, u"mnuSP2"_s, u"mnuEXIT"_s}));
+    rig.addDevice({ u"Зал"_s, u"QK-HM44S"_s, kMacA, {} });
+    rig.writeSettings({ u"USERShowLOG=1"_s }, { kMacA });
+    MainWindow &w = rig.start({ u"/u"_s });
+    EXPECT_EQ(visibleFileMenu(w), (QStringList { u"mnuLAST"_s, u"mnuSHORT"_s, u"mnuSP2"_s, u"mnuEXIT"_s }));
     EXPECT_TRUE(w.buttonBar()->settingsButton()->isHidden());
     EXPECT_FALSE(w.buttonBar()->exchangeLine()->isHidden());
     EXPECT_TRUE(action(w, u"mnuSHORT"_s)->isEnabled());
@@ -244,14 +248,14 @@ TEST(MainWindowModes, EndUserSeesOnlyHistoryShortInformationAndExit)
 TEST(MainWindowModes, AdministratorSeesEverythingAndTheExchangeLineOnRequest)
 {
     AppRig rig;
-    rig.writeSettings({});  // USERShowAdminLOG is off by default
+    rig.writeSettings({}); // USERShowAdminLOG is off by default
     MainWindow &w = rig.start();
-    EXPECT_EQ(visibleFileMenu(w), (QStringList{u"mnuSEARCH"_s, u"mnuLAST"_s, u"mnuSP1"_s, u"mnuLASTN_CLEAR"_s,
-                                               u"mnuCHANGE_NAMES"_s, u"mnuSHORT"_s, u"mnuSETTINGS"_s, u"mnuSP2"_s,
-                                               u"mnuEXIT"_s}));
+    EXPECT_EQ(visibleFileMenu(w),
+        (QStringList { u"mnuSEARCH"_s, u"mnuLAST"_s, u"mnuSP1"_s, u"mnuLASTN_CLEAR"_s, u"mnuCHANGE_NAMES"_s,
+            u"mnuSHORT"_s, u"mnuSETTINGS"_s, u"mnuSP2"_s, u"mnuEXIT"_s }));
     EXPECT_FALSE(w.buttonBar()->settingsButton()->isHidden());
     // Windows of later versions are offered but not enabled.
-    for (const QString &name : {u"mnuSEARCH"_s, u"mnuCHANGE_NAMES"_s, u"mnuSETTINGS"_s})
+    for (const QString &name : { u"mnuSEARCH"_s, u"mnuCHANGE_NAMES"_s, u"mnuSETTINGS"_s })
         EXPECT_FALSE(action(w, name)->isEnabled()) << name.toStdString();
     EXPECT_FALSE(w.buttonBar()->settingsButton()->isEnabled());
 
@@ -295,9 +299,9 @@ TEST(MainWindowModes, DialogsTakeTheLinkAndGiveItBack)
 TEST(MainWindowModes, TitleFromTheCommandLine)
 {
     AppRig rig;
-    rig.addDevice({u"Зал"_s, u"QK-HM44S"_s, kMacA, {}});
-    rig.writeSettings({}, {kMacA});
-    EXPECT_EQ(rig.start({u"/t:Пульт"_s}).windowTitle(), u"Зал - Пульт"_s);
+    rig.addDevice({ u"Зал"_s, u"QK-HM44S"_s, kMacA, {} });
+    rig.writeSettings({}, { kMacA });
+    EXPECT_EQ(rig.start({ u"/t:Пульт"_s }).windowTitle(), u"Зал - Пульт"_s);
 }
 
 // ---- size ----
@@ -330,14 +334,15 @@ TEST(MainWindowSize, NeverSmallerThanTheLimitAndLaidOutAfterASecond)
 TEST(MainWindowSize, SavedRectangleIsRestoredAndStoredAtShutdown)
 {
     AppRig rig;
-    rig.writeSettings({u"MainX=1500"_s, u"MainY=3000"_s, u"MainLX=9000"_s, u"MainLY=6000"_s});
+    rig.writeSettings({ u"MainX=1500"_s, u"MainY=3000"_s, u"MainLX=9000"_s, u"MainLY=6000"_s });
     MainWindow &w = rig.start();
     EXPECT_EQ(w.pos(), QPoint(100, 200));
     EXPECT_EQ(w.size(), QSize(600, 400));
     w.move(30, 45);
     w.close();
     const QByteArray saved = test::readBytes(rig.settingsPath);
-    EXPECT_TRUE(saved.contains("\r\nMainX=450\r\nMainY=675\r\nMainLX=9000\r\nMainLY=6000\r\n")) << saved.constData();
+    EXPECT_TRUE(saved.contains("\r\nMainX=450\r\nMainY=675\r\nMainLX=9000\r\nMainLY=6000\r\n"))
+        << saved.constData();
 }
 
 // ---- help menu and the information boxes ----
@@ -347,7 +352,7 @@ TEST(MainWindowHelp, SiteOpensTheMakersPage)
     AppRig rig;
     MainWindow &w = rig.start();
     action(w, u"mnuSITE"_s)->trigger();
-    EXPECT_EQ(rig.shell.urls, QStringList{u"https://quillon.example/switchers"_s});
+    EXPECT_EQ(rig.shell.urls, QStringList { u"https://quillon.example/switchers"_s });
 }
 
 // ---- language ----
@@ -355,7 +360,7 @@ TEST(MainWindowHelp, SiteOpensTheMakersPage)
 TEST(MainWindowLanguage, EnglishFileTranslatesEveryText)
 {
     AppRig rig;
-    MainWindow &w = rig.start({u"--lang"_s, u"EN"_s});
+    MainWindow &w = rig.start({ u"--lang"_s, u"EN"_s });
     EXPECT_EQ(rig.context->session.settings.Tongue, u"EN"_s);
     EXPECT_EQ(w.findChild<QMenu *>(u"mnuFILE"_s)->title(), u"&1 File"_s);
     EXPECT_EQ(w.buttonBar()->findChild<QToolButton *>(u"cmdABOUT"_s)->toolTip(), u"About"_s);
@@ -370,5 +375,5 @@ TEST(MainWindowLanguage, EnglishFileTranslatesEveryText)
     EXPECT_TRUE(missing.isEmpty()) << missing.join(u", "_s).toStdString();
 }
 
-}  // namespace
-}  // namespace qk
+} // namespace
+} // namespace qk

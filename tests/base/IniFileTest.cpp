@@ -222,8 +222,8 @@ TEST(IniFile, WrittenBytes)
         { "Ansi, unmappable as ?", EncodingMode::Ansi, { u"Ёж€é"_s }, "\xA8\xE6\x88?\r\n" },
         { "surrogate halves apart", EncodingMode::Utf8NoBom, { u"😀"_s }, "\xED\xA0\xBD\xED\xB8\x80\r\n" },
         { "no lines, no mark", EncodingMode::Utf8, {}, "" },
-        { "line breaks inside a line are spaces", EncodingMode::Utf8NoBom, { u"Name=a\r\nLastCONN=b\rc\nd"_s },
-            "Name=a  LastCONN=b c d\r\n" },
+        { "line breaks inside a line are spaces", EncodingMode::Utf8NoBom,
+            { u"Name=a\r\nLastCONN=b\rc\nd"_s }, "Name=a  LastCONN=b c d\r\n" },
     };
     TempHome home;
     for (const Case &c : cases) {

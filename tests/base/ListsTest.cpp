@@ -14,7 +14,7 @@ TEST(Lists, OutOfRangeReadsGiveFallbackAndWritesAreIgnored)
     EXPECT_FALSE(ListSet(list, 4, 1));
     EXPECT_FALSE(ListSet(list, -1, 1));
     EXPECT_TRUE(ListSet(list, 1, 9));
-    EXPECT_EQ(list, (QList<int>{7, 9, 7, 7}));
+    EXPECT_EQ(list, (QList<int> { 7, 9, 7, 7 }));
     EXPECT_FALSE(InRange1(list, 0));
     EXPECT_TRUE(InRange1(list, 3));
 }

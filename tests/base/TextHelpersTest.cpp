@@ -1,9 +1,9 @@
-#include "base/TextTokens.h"
-#include "base/TextNumbers.h"
 #include "base/Ipv4Text.h"
 #include "base/ListHelpers.h"
-#include "base/PathText.h"
 #include "base/Lists.h"
+#include "base/PathText.h"
+#include "base/TextNumbers.h"
+#include "base/TextTokens.h"
 
 #include <cmath>
 #include <limits>

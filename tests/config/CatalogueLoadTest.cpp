@@ -36,7 +36,7 @@ QStringList codes(const OptionList &list)
     return keys;
 }
 
-}  // namespace
+} // namespace
 
 TEST(CatalogueLoad, NumbersFlagsAndTextsFollowTheirSyntax)
 {
@@ -44,7 +44,7 @@ TEST(CatalogueLoad, NumbersFlagsAndTextsFollowTheirSyntax)
     const ModelCatalogue c = loadLines(
         {
             u"; comment"_s,
-            u"inputs=300"_s,  // before the first model: the defaults entry
+            u"inputs=300"_s, // before the first model: the defaults entry
             u"model=A"_s,
             u"inputs=12abc"_s,
             u"outputs=abc"_s,
@@ -63,21 +63,21 @@ TEST(CatalogueLoad, NumbersFlagsAndTextsFollowTheirSyntax)
             u"defaultipparameters=TCP,192.168.0.5,255.255.255.0,192.168.0.1,23"_s,
             u"signature=first,HM-1,HM-2"_s,
             u"KVM=1"_s,
-            u"model"_s,  // a bare model line opens a model with an empty name
+            u"model"_s, // a bare model line opens a model with an empty name
             u"inputs=0"_s,
         },
         &report);
 
     EXPECT_TRUE(report.fileFound);
-    EXPECT_EQ(report.ignoredKeys, QStringList{u"kvm"_s});
+    EXPECT_EQ(report.ignoredKeys, QStringList { u"kvm"_s });
     ASSERT_EQ(c.count(), 2);
-    EXPECT_EQ(c.at(0).inputs, 128);  // clamped in the defaults entry too
+    EXPECT_EQ(c.at(0).inputs, 128); // clamped in the defaults entry too
 
     const DeviceModel &a = c.at(1);
     EXPECT_EQ(a.model, u"A"_s);
     EXPECT_EQ(a.inputs, 12);
     EXPECT_EQ(a.outputs, 1);
-    EXPECT_EQ(a.audiooutputs, 2);  // halves round to even
+    EXPECT_EQ(a.audiooutputs, 2); // halves round to even
     EXPECT_EQ(a.presets, 0);
     EXPECT_EQ(a.vwpresets, 4);
     EXPECT_EQ(a.useredidsupport, 3);
@@ -93,7 +93,7 @@ TEST(CatalogueLoad, NumbersFlagsAndTextsFollowTheirSyntax)
 
     EXPECT_EQ(c.at(2).model, QString());
     EXPECT_EQ(c.at(2).inputs, 1);
-    EXPECT_EQ(c.at(2).outputs, 8);  // a new entry starts from the built-in values, not entry 0
+    EXPECT_EQ(c.at(2).outputs, 8); // a new entry starts from the built-in values, not entry 0
     EXPECT_EQ(c.at(2).ipsupport, u"tcp"_s);
 }
 
@@ -110,16 +110,16 @@ TEST(CatalogueLoad, OptionListsAppendAndDefaultsMayComeFirst)
     });
     const DeviceModel &a = c.at(1);
     ASSERT_EQ(a.inputaudiotype.size(), 4);
-    EXPECT_EQ(a.inputaudiotype.at(0), (OptionItem{u"0"_s, u"ANALOG"_s, {}}));
-    EXPECT_EQ(a.inputaudiotype.at(1), (OptionItem{u"HDMI"_s, u"Embedded"_s, {}}));
-    EXPECT_EQ(a.inputaudiotype.at(2), (OptionItem{u"ANALOG|LR"_s, u"Analogue, left and right"_s, {}}));
-    EXPECT_EQ(a.inputaudiotype.at(3), (OptionItem{u"AUTO"_s, QString(), {}}));  // leading commas skipped
+    EXPECT_EQ(a.inputaudiotype.at(0), (OptionItem { u"0"_s, u"ANALOG"_s, {} }));
+    EXPECT_EQ(a.inputaudiotype.at(1), (OptionItem { u"HDMI"_s, u"Embedded"_s, {} }));
+    EXPECT_EQ(a.inputaudiotype.at(2), (OptionItem { u"ANALOG|LR"_s, u"Analogue, left and right"_s, {} }));
+    EXPECT_EQ(a.inputaudiotype.at(3), (OptionItem { u"AUTO"_s, QString(), {} })); // leading commas skipped
     EXPECT_EQ(FindOption(a.inputaudiotype, u"LR"_s), 2);
     EXPECT_EQ(FindOption(a.inputaudiotype, u"ANALOG"_s), 2);
     EXPECT_EQ(OptionLabelOf(a.inputaudiotype, u"SPDIF"_s), u"ANALOG"_s);
 
     EXPECT_EQ(a.testpattern.at(0).Label, QString());
-    EXPECT_EQ(codes(a.testpattern), QStringList{u"3"_s});
+    EXPECT_EQ(codes(a.testpattern), QStringList { u"3"_s });
     EXPECT_EQ(a.mvaudio.at(0).Label, u"WIN1"_s);
     EXPECT_EQ(codes(a.mvaudio), QStringList());
     EXPECT_EQ(a.rotation.at(0).Label, u"0"_s);
@@ -138,15 +138,15 @@ TEST(CatalogueLoad, TextListsResetOnEveryLineAndKeepTheirDefaultAfterThem)
         u"perifrs485defaultcombaud=4800"_s,
         u"model=None"_s,
     });
-    EXPECT_EQ(c.at(1).combauds, (QStringList{QString(), u"9600"_s, u"19200"_s}));
-    EXPECT_EQ(c.at(2).combauds, (QStringList{u"19200"_s, u"9600"_s, u"19200"_s}));
-    EXPECT_EQ(c.at(2).perifrs485combauds, QStringList{u"4800"_s});
-    EXPECT_EQ(c.at(3).combauds, QStringList{u"9600"_s});
+    EXPECT_EQ(c.at(1).combauds, (QStringList { QString(), u"9600"_s, u"19200"_s }));
+    EXPECT_EQ(c.at(2).combauds, (QStringList { u"19200"_s, u"9600"_s, u"19200"_s }));
+    EXPECT_EQ(c.at(2).perifrs485combauds, QStringList { u"4800"_s });
+    EXPECT_EQ(c.at(3).combauds, QStringList { u"9600"_s });
 }
 
 TEST(CatalogueLoad, MissingFileLeavesOnlyTheDefaultsEntry)
 {
-    ModelCatalogue c = loadLines({u"model=A"_s});
+    ModelCatalogue c = loadLines({ u"model=A"_s });
     ASSERT_EQ(c.count(), 1);
     CatalogueLoadReport report;
     LoadModelCatalogue(c, u"/nonexistent/Quillon_Kestrelix_Devices.ini"_s, &report);
@@ -186,21 +186,22 @@ TEST(ShippedCatalogue, LoadsWithoutIgnoredKeysAndEveryModelIsComplete)
         }
 
         // Every list the dialogs offer has choices, and its default is one of them.
-        const struct {
+        const struct
+        {
             const char *name;
             const OptionList &list;
             bool hasDefault;
         } lists[] = {
-            {"inreserve", m.inreserve, true},
-            {"inputaudiotype", m.inputaudiotype, true},
-            {"outputresolution", m.outputresolution, true},
-            {"rotation", m.rotation, true},
-            {"nosignal", m.nosignal, true},
-            {"outputmode", m.outputmode, true},
-            {"testpattern", m.testpattern, false},
-            {"mvaudio", m.mvaudio, true},
-            {"communicationtype", m.communicationtype, true},
-            {"edidmode", m.edidmode, true},
+            { "inreserve", m.inreserve, true },
+            { "inputaudiotype", m.inputaudiotype, true },
+            { "outputresolution", m.outputresolution, true },
+            { "rotation", m.rotation, true },
+            { "nosignal", m.nosignal, true },
+            { "outputmode", m.outputmode, true },
+            { "testpattern", m.testpattern, false },
+            { "mvaudio", m.mvaudio, true },
+            { "communicationtype", m.communicationtype, true },
+            { "edidmode", m.edidmode, true },
         };
         for (const auto &l : lists) {
             SCOPED_TRACE(l.name);
@@ -218,7 +219,7 @@ TEST(ShippedCatalogue, LoadsWithoutIgnoredKeysAndEveryModelIsComplete)
         // The device writes resolutions as WIDTHxHEIGHT..., which must find an item.
         EXPECT_NE(FindOption(m.outputresolution, u"1920x1080p60"_s), 0);
         if (m.ipsupport.isEmpty()) {
-            EXPECT_EQ(codes(m.communicationtype), QStringList{u"com"_s});
+            EXPECT_EQ(codes(m.communicationtype), QStringList { u"com"_s });
         } else {
             EXPECT_EQ(m.defaultipparameters.split(u',').size(), 5);
             EXPECT_TRUE(m.defaultipparameters.startsWith(u"tcp,"_s));
@@ -238,16 +239,15 @@ TEST(ShippedCatalogue, CoversEveryFeatureOfTheFamily)
     for (int i = 1; i <= c.count(); ++i) {
         const DeviceModel &m = c.at(i);
         serialOnly4x4 |= m.inputs == 4 && m.outputs == 4 && m.ipsupport.isEmpty() && m.presets == 8
-                         && m.combauds.size() > 2;
+            && m.combauds.size() > 2;
         nineOutputs |= m.outputs == 9;
         full8x8 |= m.inputs == 8 && m.outputs == 8 && m.mayoutputfreeze && m.mayoutputblank && m.mayaudiomute
-                   && m.useredidsupport == 3 && m.presets == 16 && m.vwpresets > 0 && OptionCount(m.mvaudio) == 5;
+            && m.useredidsupport == 3 && m.presets == 16 && m.vwpresets > 0 && OptionCount(m.mvaudio) == 5;
         peripherals16 |= m.inputs == 16 && m.outputs == 16 && m.audiooutputs == 2 && m.presets == 32
-                         && OptionCount(m.perifrelay) == 4 && OptionCount(m.perifrs232) == 2
-                         && OptionCount(m.perifrs485) == 1 && m.perifrs232combauds.size() > 2
-                         && m.perifrs485combauds.size() > 2 && OptionCount(m.perifgpio) > 0
-                         && OptionCount(m.perifgpi) > 0 && OptionCount(m.perifgpo) > 0
-                         && !m.perifillustration.isEmpty() && m.hasperifrs485 > 0;
+            && OptionCount(m.perifrelay) == 4 && OptionCount(m.perifrs232) == 2
+            && OptionCount(m.perifrs485) == 1 && m.perifrs232combauds.size() > 2
+            && m.perifrs485combauds.size() > 2 && OptionCount(m.perifgpio) > 0 && OptionCount(m.perifgpi) > 0
+            && OptionCount(m.perifgpo) > 0 && !m.perifillustration.isEmpty() && m.hasperifrs485 > 0;
         DeviceRecord record;
         record.Typ = i;
         registry.SetDefaultConnection(record);

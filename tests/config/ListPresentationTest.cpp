@@ -21,17 +21,17 @@ OptionList rotations()
     return list;
 }
 
-}  // namespace
+} // namespace
 
 TEST(ListPresentation, FillOptionComboHidesKeysAndMarksTheDefault)
 {
     FakeListBox box;
-    box.items = {u"old"_s};
+    box.items = { u"old"_s };
     const LabelPicker english = [](const QString &label) { return label.section(u"<!--EN-->"_s, -1); };
 
     FillOptionCombo(box, rotations(), true, true, english);
-    EXPECT_EQ(box.items, (QStringList{u"None"_s + kGap + u"0"_s, u"Rotate  *"_s + kGap + u"90|270"_s,
-                                      kGap + u"2"_s}));
+    EXPECT_EQ(box.items,
+        (QStringList { u"None"_s + kGap + u"0"_s, u"Rotate  *"_s + kGap + u"90|270"_s, kGap + u"2"_s }));
 
     // Appending without the mark, labels as written.
     FillOptionCombo(box, rotations(), false, false);
@@ -41,17 +41,18 @@ TEST(ListPresentation, FillOptionComboHidesKeysAndMarksTheDefault)
 
 TEST(ListPresentation, ItemKeyReadsTheHiddenKey)
 {
-    const struct {
+    const struct
+    {
         QString text;
         QString key;
     } cases[] = {
-        {u"Full HD  *"_s + kGap + u"1080p60|1920x1080p60"_s, u"1080p60|1920x1080p60"_s},
-        {u"Label"_s + kGap + u"two words"_s, u"two"_s},
-        {u"Label"_s + kGap + u"KEY   "_s, u"KEY"_s},
+        { u"Full HD  *"_s + kGap + u"1080p60|1920x1080p60"_s, u"1080p60|1920x1080p60"_s },
+        { u"Label"_s + kGap + u"two words"_s, u"two"_s },
+        { u"Label"_s + kGap + u"KEY   "_s, u"KEY"_s },
         // only the last 50 characters count
-        {u"x"_s + kGap + QString(60, u'k'), QString(50, u'k')},
-        {u"short key"_s, u"short"_s},
-        {QString(), QString()},
+        { u"x"_s + kGap + QString(60, u'k'), QString(50, u'k') },
+        { u"short key"_s, u"short"_s },
+        { QString(), QString() },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text.toStdString());
@@ -69,7 +70,7 @@ TEST(ListPresentation, SelectByKeyMatchesWholeKeysAndClearsOnMiss)
     EXPECT_EQ(box.current, 1);
     EXPECT_EQ(SelectedItemKey(box), u"90|270"_s);
 
-    SelectItemByKey(box, u"90"_s);  // a single code of a key is not the key
+    SelectItemByKey(box, u"90"_s); // a single code of a key is not the key
     EXPECT_EQ(box.current, -1);
 
     SelectItemByKey(box, u"2"_s);

@@ -1,6 +1,6 @@
+#include "base/IniFile.h"
 #include "config/AppFolders.h"
 #include "config/DeviceRegistry.h"
-#include "base/IniFile.h"
 #include "config/ModelCatalogue.h"
 #include "config/SettingsFile.h"
 #include "config/WindowPlacement.h"
@@ -21,11 +21,11 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QDateTime kStamp(QDate(2026, 12, 12), QTime(5, 3, 15));
-const QStringList kLanguages = {QString(), u"EN"_s, u"DE"_s};
+const QStringList kLanguages = { QString(), u"EN"_s, u"DE"_s };
 
 QList<DeviceRecord> knownDevices(const QStringList &macs)
 {
-    QList<DeviceRecord> devices = {DeviceRecord{}};
+    QList<DeviceRecord> devices = { DeviceRecord {} };
     for (const QString &mac : macs) {
         DeviceRecord d;
         d.Typ = 1;
@@ -36,7 +36,7 @@ QList<DeviceRecord> knownDevices(const QStringList &macs)
 }
 
 Settings readFile(const QByteArray &content, QStringList *history = nullptr,
-                  const QList<DeviceRecord> &devices = knownDevices({}))
+    const QList<DeviceRecord> &devices = knownDevices({}))
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"s.ini"_s);
@@ -58,7 +58,7 @@ public:
     void ResetDeviceState() override { calls << u"reset"_s; }
 };
 
-}  // namespace
+} // namespace
 
 TEST(Settings, RoundTripMatchesTheFileFormat)
 {
@@ -85,9 +85,9 @@ TEST(Settings, RoundTripMatchesTheFileFormat)
     s.USERAllowAlterPresets = 0;
     s.USERShowLOG = 1;
     s.USERShowAudio = 0;
-    s.ComPortPaths = {{3, u"/dev/ttyUSB0"_s}, {1, u"/dev/ttyS0"_s}};
+    s.ComPortPaths = { { 3, u"/dev/ttyUSB0"_s }, { 1, u"/dev/ttyS0"_s } };
     // Serial keys are written with three digits.
-    const QStringList history = {QString(), u"7 2"_s, u"00:1A:2B:3C:4D:5E 1"_s};
+    const QStringList history = { QString(), u"7 2"_s, u"00:1A:2B:3C:4D:5E 1"_s };
 
     const QString path = dir.filePath(u"Quillon_Kestrelix.ini"_s);
     ASSERT_TRUE(SaveSettings(s, history, path, kStamp));
@@ -100,9 +100,9 @@ TEST(Settings, RoundTripMatchesTheFileFormat)
 
     Settings back;
     QStringList backHistory;
-    ReadSettingsFile(back, backHistory, path, kLanguages, knownDevices({u"00:1A:2B:3C:4D:5E"_s, u"007"_s}));
+    ReadSettingsFile(back, backHistory, path, kLanguages, knownDevices({ u"00:1A:2B:3C:4D:5E"_s, u"007"_s }));
     EXPECT_EQ(back, s);
-    EXPECT_EQ(backHistory, (QStringList{QString(), u"007 2"_s, u"00:1A:2B:3C:4D:5E 1"_s}));
+    EXPECT_EQ(backHistory, (QStringList { QString(), u"007 2"_s, u"00:1A:2B:3C:4D:5E 1"_s }));
 }
 
 TEST(Settings, ValuesAreClampedAndKeysReadInAnyCase)
@@ -125,7 +125,7 @@ TEST(Settings, ValuesAreClampedAndKeysReadInAnyCase)
     expected.USERShowLOG = 1;
     expected.LastRSBaud = u"9600"_s;
     expected.LastRSTxt = u"a;b=c"_s;
-    expected.ComPortPaths = {{2, u"/dev/ttyACM0"_s}};
+    expected.ComPortPaths = { { 2, u"/dev/ttyACM0"_s } };
     EXPECT_EQ(s, expected);
 }
 
@@ -158,8 +158,8 @@ TEST(Settings, MissingFileKeepsTheDefaults)
     Settings s;
     QStringList history;
     ReadSettingsFile(s, history, u"/nonexistent/s.ini"_s, kLanguages, knownDevices({}));
-    EXPECT_EQ(s, Settings{});
-    EXPECT_EQ(history, QStringList{QString()});
+    EXPECT_EQ(s, Settings {});
+    EXPECT_EQ(history, QStringList { QString() });
 }
 
 TEST(Settings, PathsLiveInTheUserDataFolder)
@@ -168,15 +168,16 @@ TEST(Settings, PathsLiveInTheUserDataFolder)
     const QString folder = home.path() + u"/Zelta/Quillon_Kestrelix"_s;
     EXPECT_EQ(SettingsPath({}), folder + u"/Quillon_Kestrelix.ini"_s);
     EXPECT_TRUE(QFileInfo(folder).isDir());
-    const struct {
+    const struct
+    {
         QString name;
         QString path;
     } cases[] = {
-        {u"room2"_s, folder + u"/room2.ini"_s},
-        {u"room2.cfg"_s, folder + u"/room2.cfg"_s},
-        {u"room2."_s, folder + u"/room2..ini"_s},
-        {u"/srv/rooms/room2"_s, u"/srv/rooms/room2"_s},
-        {u"rooms/room2"_s, u"rooms/room2"_s},
+        { u"room2"_s, folder + u"/room2.ini"_s },
+        { u"room2.cfg"_s, folder + u"/room2.cfg"_s },
+        { u"room2."_s, folder + u"/room2..ini"_s },
+        { u"/srv/rooms/room2"_s, u"/srv/rooms/room2"_s },
+        { u"rooms/room2"_s, u"rooms/room2"_s },
     };
     for (const auto &c : cases)
         EXPECT_EQ(SettingsPath(c.name), c.path) << c.name.toStdString();
@@ -202,12 +203,15 @@ TEST(Settings, LoadSelectsTheDeviceUsedLast)
     TempHome home;
     const QString settingsPath = SettingsPath({});
     const QString cataloguePath = home.file(u"catalogue.ini"_s);
-    writeBytes(cataloguePath, "model=QK-HM44S\r\ninputs=4\r\noutputs=4\r\nmodel=QK-HM1616A\r\n"
-                              "inputs=16\r\noutputs=16\r\naudiooutputs=2\r\n");
+    writeBytes(cataloguePath,
+        "model=QK-HM44S\r\ninputs=4\r\noutputs=4\r\nmodel=QK-HM1616A\r\n"
+        "inputs=16\r\noutputs=16\r\naudiooutputs=2\r\n");
     writeBytes(DeviceFilePath(settingsPath, u"003"_s), "Typ=QK-HM44S\r\nMAC=003\r\n");
-    writeBytes(DeviceFilePath(settingsPath, u"AA:BB:CC:DD:EE:FF"_s), "Typ=qk-hm1616a\r\nMAC=AA:BB:CC:DD:EE:FF\r\n");
-    writeBytes(settingsPath, "ComPort=9\r\nLastDeviceMAC=AA:BB:CC:DD:EE:FF\r\nLastDeviceMAC=003\r\n"
-                             "LastDeviceMAC=gone\r\n");
+    writeBytes(
+        DeviceFilePath(settingsPath, u"AA:BB:CC:DD:EE:FF"_s), "Typ=qk-hm1616a\r\nMAC=AA:BB:CC:DD:EE:FF\r\n");
+    writeBytes(settingsPath,
+        "ComPort=9\r\nLastDeviceMAC=AA:BB:CC:DD:EE:FF\r\nLastDeviceMAC=003\r\n"
+        "LastDeviceMAC=gone\r\n");
 
     ModelCatalogue catalogue;
     Messages messages;
@@ -225,7 +229,7 @@ TEST(Settings, LoadSelectsTheDeviceUsedLast)
     ASSERT_GE(registry.SelectedDevice, 1);
     EXPECT_EQ(registry.selectedRecord()->MAC, u"003"_s);
     EXPECT_EQ(registry.SelectedModel, 1);
-    EXPECT_EQ(target.calls, (QStringList{u"reset"_s, u"link:"_s, u"size:4,4,0"_s}));
+    EXPECT_EQ(target.calls, (QStringList { u"reset"_s, u"link:"_s, u"size:4,4,0"_s }));
     ASSERT_EQ(registry.DeviceHistory.size(), 3);
     EXPECT_TRUE(registry.DeviceHistory.at(1).startsWith(u"AA:BB:CC:DD:EE:FF "_s));
     EXPECT_EQ(registry.DeviceHistory.at(2), u"003 %1"_s.arg(registry.SelectedDevice));
@@ -233,25 +237,26 @@ TEST(Settings, LoadSelectsTheDeviceUsedLast)
 
 TEST(WindowPlacement, SavedRectanglesArePulledOntoTheScreen)
 {
-    const WindowRect screen{0, 0, 28800, 16200};  // 1920 x 1080 pixels
-    const WindowRect current{100, 100, 6000, 4000};
-    const struct {
+    const WindowRect screen { 0, 0, 28800, 16200 }; // 1920 x 1080 pixels
+    const WindowRect current { 100, 100, 6000, 4000 };
+    const struct
+    {
         WindowRect wanted;
         WindowRect placed;
     } cases[] = {
-        {{500, 500, 5300, 3500}, {500, 500, 5300, 3500}},
-        {{40000, 20000, 6000, 4000}, {22800, 12200, 6000, 4000}},  // monitor no longer present
-        {{-1, -1, -1, -1}, {100, 100, 6000, 4000}},                // negative: the current values
-        {{1000, 1000, 40000, 20000}, {0, 0, 28800, 16200}},        // larger than the screen
-        {{500, 500, 10, 20}, {500, 500, 50, 50}},
+        { { 500, 500, 5300, 3500 }, { 500, 500, 5300, 3500 } },
+        { { 40000, 20000, 6000, 4000 }, { 22800, 12200, 6000, 4000 } }, // monitor no longer present
+        { { -1, -1, -1, -1 }, { 100, 100, 6000, 4000 } }, // negative: the current values
+        { { 1000, 1000, 40000, 20000 }, { 0, 0, 28800, 16200 } }, // larger than the screen
+        { { 500, 500, 10, 20 }, { 500, 500, 50, 50 } },
     };
     for (const auto &c : cases) {
         const WindowRect r = PlaceMainWindow(c.wanted, current, screen);
         EXPECT_EQ(r, c.placed) << r.left << "," << r.top << "," << r.width << "," << r.height;
     }
     // A screen left of the primary one: the window never starts left of 0.
-    const WindowRect r = PlaceMainWindow({-28800 + 1, 0, 6000, 4000}, current, {-28800, 0, 57600, 16200});
-    EXPECT_EQ(r, (WindowRect{100, 0, 6000, 4000}));
-    const WindowRect left = PlaceMainWindow({2000, 0, 6000, 4000}, current, {-28800, 0, 28800, 16200});
-    EXPECT_EQ(left, (WindowRect{0, 0, 50, 4000}));
+    const WindowRect r = PlaceMainWindow({ -28800 + 1, 0, 6000, 4000 }, current, { -28800, 0, 57600, 16200 });
+    EXPECT_EQ(r, (WindowRect { 100, 0, 6000, 4000 }));
+    const WindowRect left = PlaceMainWindow({ 2000, 0, 6000, 4000 }, current, { -28800, 0, 28800, 16200 });
+    EXPECT_EQ(left, (WindowRect { 0, 0, 50, 4000 }));
 }

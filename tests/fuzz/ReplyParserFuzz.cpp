@@ -22,21 +22,22 @@ struct Size
 {
     int inputs, outputs, audio;
 };
-constexpr Size kSizes[] = {{8, 8, 0}, {4, 9, 2}, {16, 16, 1}, {128, 128, 4}, {1, 1, 0}, {4, 4, 0}, {2, 6, 1}, {8, 16, 0}};
+constexpr Size kSizes[] = { { 8, 8, 0 }, { 4, 9, 2 }, { 16, 16, 1 }, { 128, 128, 4 }, { 1, 1, 0 },
+    { 4, 4, 0 }, { 2, 6, 1 }, { 8, 16, 0 } };
 
 void AddChoices(OptionList &list, std::initializer_list<const char *> codes)
 {
     for (const char *code : codes)
-        list.append(OptionItem{QString::fromLatin1(code), QString::fromLatin1(code), {}});
+        list.append(OptionItem { QString::fromLatin1(code), QString::fromLatin1(code), {} });
 }
 
 DeviceModel Model()
 {
     DeviceModel m;
-    AddChoices(m.inputaudiotype, {"HDMI|EMB", "ANALOG"});
-    AddChoices(m.outputresolution, {"1920x1080p60|10", "1280x720p60"});
-    AddChoices(m.nosignal, {"BLACK|0", "BLUE|1"});
-    AddChoices(m.perifrelay, {"1", "2", "3", "4"});
+    AddChoices(m.inputaudiotype, { "HDMI|EMB", "ANALOG" });
+    AddChoices(m.outputresolution, { "1920x1080p60|10", "1280x720p60" });
+    AddChoices(m.nosignal, { "BLACK|0", "BLUE|1" });
+    AddChoices(m.perifrelay, { "1", "2", "3", "4" });
     return m;
 }
 
@@ -48,7 +49,7 @@ QList<VideoWall> StoredWalls()
     wall.cols = 2;
     wall.outputs = QStringLiteral("1,2,3,4");
     wall.name = QStringLiteral("Hall");
-    return {VideoWall{}, wall};
+    return { VideoWall {}, wall };
 }
 
 void Require(bool condition)
@@ -63,10 +64,9 @@ void CheckShape(const DeviceState &s)
     const qsizetype outputs = s.TotalOutputs() + 1;
     const qsizetype inputs = s.InputCount + 1;
     Require(s.Route.size() == outputs && s.OutState.size() == outputs);
-    for (const QStringList *list : {&s.OutSignal, &s.OutTypeReply, &s.OutType, &s.OutUserReso, &s.OutMirror, &s.OutVka,
-                                    &s.OutTsp, &s.OutFreeze, &s.OutBlackMute, &s.OutAudioMute, &s.MvEnable,
-                                    &s.MvAudioSrc, &s.MvShowWin, &s.MvLayerWin, &s.MvViewWin, &s.MvCropWin,
-                                    &s.WallPlace, &s.WallBezel})
+    for (const QStringList *list : { &s.OutSignal, &s.OutTypeReply, &s.OutType, &s.OutUserReso, &s.OutMirror,
+             &s.OutVka, &s.OutTsp, &s.OutFreeze, &s.OutBlackMute, &s.OutAudioMute, &s.MvEnable, &s.MvAudioSrc,
+             &s.MvShowWin, &s.MvLayerWin, &s.MvViewWin, &s.MvCropWin, &s.WallPlace, &s.WallBezel })
         Require(list->size() == outputs);
     Require(s.InState.size() == inputs && s.InSignal.size() == inputs && s.InAudio.size() == inputs);
     Require(s.InEdidIndex.size() == inputs && s.InType.size() == inputs);
@@ -80,7 +80,7 @@ void CheckShape(const DeviceState &s)
     Require(s.BackupPort >= 0 && s.BackupPort <= s.InputCount);
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -90,8 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static const QList<VideoWall> stored = StoredWalls();
 
     const Size device = kSizes[data[0] & 7];
-    const bool wide = data[0] & 8;          // UTF-16 text instead of ANSI bytes
-    const bool selected = data[0] & 16;     // a device is selected: walls borrow names
+    const bool wide = data[0] & 8; // UTF-16 text instead of ANSI bytes
+    const bool selected = data[0] & 16; // a device is selected: walls borrow names
     uint32_t seed = data[1] * 2654435761u + 1;
     data += 2;
     size -= 2;
@@ -105,8 +105,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     DeviceState state;
     state.ResizeDeviceState(device.inputs, device.outputs, device.audio);
     LinkParameters link;
-    ReplyParser parser(state, link, ReplyContext{[]() -> const DeviceModel & { return model; },
-                                           [selected]() { return selected ? &stored : nullptr; }});
+    ReplyParser parser(state, link,
+        ReplyContext { []() -> const DeviceModel & { return model; },
+            [selected]() { return selected ? &stored : nullptr; } });
 
     qsizetype at = 0;
     while (at < text.size()) {
@@ -118,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             state.RefreshCells((seed >> 4) & 1, (seed >> 5) & 1);
         Require(link.ReceiveBuffer.size() <= ReplyParser::kBufferLimit);
         if (((seed >> 8) & 255) == 1)
-            link.ReceiveBuffer.clear();  // the link was opened anew
+            link.ReceiveBuffer.clear(); // the link was opened anew
     }
     state.RefreshCells(false, false);
     CheckShape(state);

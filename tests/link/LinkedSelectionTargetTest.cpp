@@ -1,5 +1,5 @@
-#include "config/DeviceRegistry.h"
 #include "link/LinkedSelectionTarget.h"
+#include "config/DeviceRegistry.h"
 #include "config/ModelCatalogue.h"
 #include "i18n/Messages.h"
 #include "link/DeviceState.h"
@@ -18,12 +18,9 @@ using namespace Qt::StringLiterals;
 TEST(LinkedSelectionTarget, SelectingADeviceSetsTheLinkAndTheStateFromItsModel)
 {
     ModelCatalogue catalogue;
-    for (const auto &[key, value] : {std::pair{u"model"_s, u"A"_s},
-                                     {u"inputs"_s, u"16"_s},
-                                     {u"outputs"_s, u"9"_s},
-                                     {u"audiooutputs"_s, u"2"_s},
-                                     {u"combauds"_s, u"9600,57600"_s},
-                                     {u"defaultcombaud"_s, u"57600"_s}})
+    for (const auto &[key, value] : { std::pair { u"model"_s, u"A"_s }, { u"inputs"_s, u"16"_s },
+             { u"outputs"_s, u"9"_s }, { u"audiooutputs"_s, u"2"_s }, { u"combauds"_s, u"9600,57600"_s },
+             { u"defaultcombaud"_s, u"57600"_s } })
         ApplyCatalogueLine(catalogue, key, value);
     Messages messages;
     DeviceRegistry registry(catalogue, messages);
@@ -44,13 +41,13 @@ TEST(LinkedSelectionTarget, SelectingADeviceSetsTheLinkAndTheStateFromItsModel)
     registry.SelectDevice(1, target);
     EXPECT_EQ(link.parameters().LinkKind, u"com"_s);
     EXPECT_EQ(link.parameters().ComPort, 3);
-    EXPECT_EQ(link.parameters().ComBaud, u"57600"_s);  // the model's default speed
+    EXPECT_EQ(link.parameters().ComBaud, u"57600"_s); // the model's default speed
     EXPECT_EQ(state.ReplySize, QString());
     EXPECT_EQ(state.InputCount, 16);
     EXPECT_EQ(state.TotalOutputs(), 14);
 
     state.ShownInputCount = 16;
-    state.Walls = {VideoWall{}, VideoWall{}};
+    state.Walls = { VideoWall {}, VideoWall {} };
     target.ResetDeviceState();
     EXPECT_EQ(state.InputCount, 8);
     EXPECT_EQ(state.TotalOutputs(), 8);

@@ -1,7 +1,6 @@
+#include "link/ReplyParser.h"
 #include "link/DeviceState.h"
 #include "link/LinkParameters.h"
-#include "link/ReplyParser.h"
-
 
 #include "LinkRig.h"
 #include "support/TestFiles.h"
@@ -20,20 +19,20 @@ void AddChoices(OptionList &list, std::initializer_list<const char *> lines)
 {
     for (const char *line : lines) {
         const QString text = QString::fromLatin1(line);
-        list.append(OptionItem{text.section(u',', 0, 0), text.section(u',', 1), {}});
+        list.append(OptionItem { text.section(u',', 0, 0), text.section(u',', 1), {} });
     }
 }
 
 DeviceModel TestModel()
 {
     DeviceModel m;
-    AddChoices(m.inputaudiotype, {"HDMI|EMB,Embedded", "ANALOG,Analog"});
-    AddChoices(m.edidmode, {"1|1080P,1080p", "2|USER,User"});
-    AddChoices(m.outputresolution, {"1280x720p60|4,720p", "1920x1080p60|10,1080p"});
-    AddChoices(m.rotation, {"0|NORMAL,Normal", "180|ROT180,Rotated"});
-    AddChoices(m.nosignal, {"BLACK|0,Black", "BLUE|1,Blue"});
-    AddChoices(m.testpattern, {"1,Bars", "2,Grey"});
-    AddChoices(m.perifrelay, {"1,R1", "2,R2", "3,R3", "4,R4"});
+    AddChoices(m.inputaudiotype, { "HDMI|EMB,Embedded", "ANALOG,Analog" });
+    AddChoices(m.edidmode, { "1|1080P,1080p", "2|USER,User" });
+    AddChoices(m.outputresolution, { "1280x720p60|4,720p", "1920x1080p60|10,1080p" });
+    AddChoices(m.rotation, { "0|NORMAL,Normal", "180|ROT180,Rotated" });
+    AddChoices(m.nosignal, { "BLACK|0,Black", "BLUE|1,Blue" });
+    AddChoices(m.testpattern, { "1,Bars", "2,Grey" });
+    AddChoices(m.perifrelay, { "1,R1", "2,R2", "3,R3", "4,R4" });
     return m;
 }
 
@@ -41,12 +40,13 @@ class ReplyParserTest : public ::testing::Test
 {
 protected:
     ReplyParserTest()
-        : model(TestModel()),
-          parser(state, link, ReplyContext{[this]() -> const DeviceModel & { return model; },
-                                     [this]() { return deviceSelected ? &storedWalls : nullptr; }})
+        : model(TestModel())
+        , parser(state, link,
+              ReplyContext { [this]() -> const DeviceModel & { return model; },
+                  [this]() { return deviceSelected ? &storedWalls : nullptr; } })
     {
         QObject::connect(&parser, &ReplyParser::replyEchoed, &parser,
-                         [this](const QString &line) { echoes.append(line); });
+            [this](const QString &line) { echoes.append(line); });
     }
 
     void resize(int inputs, int outputs, int audio = 0) { state.ResizeDeviceState(inputs, outputs, audio); }
@@ -58,18 +58,18 @@ protected:
             text += QString::fromLatin1(line) + u"!\r"_s;
         parser.ParseReplies(text);
     }
-    void reply(const char *line) { replies({line}); }
+    void reply(const char *line) { replies({ line }); }
 
     DeviceState state;
     LinkParameters link;
     DeviceModel model;
-    QList<VideoWall> storedWalls{VideoWall{}};
+    QList<VideoWall> storedWalls { VideoWall {} };
     bool deviceSelected = true;
     ReplyParser parser;
     QStringList echoes;
 };
 
-}  // namespace
+} // namespace
 
 // ---- framing ----
 
@@ -80,25 +80,28 @@ TEST_F(ReplyParserTest, FramingCutsRepliesAcrossAndWithinReceiveEvents)
         const char *name;
         QStringList chunks;
         QStringList echoes;
-        QString pending;  // text left for the next event
+        QString pending; // text left for the next event
     };
     const Case cases[] = {
-        {"two replies in one event", {u"SYS IR ON!\rSYS SN 42!\r"_s}, {u"SYS IR ON"_s, u"SYS SN 42"_s}, {}},
-        {"split reply", {u"SYS I"_s, u"R O"_s, u"N!\r"_s}, {u"SYS IR ON"_s}, {}},
-        {"terminator last, return next", {u"SYS IR ON!"_s, u"\rSYS SN 42!\r"_s},
-         {u"SYS IR ON"_s, u"SYS SN 42"_s}, {}},
-        {"echo and line end in front", {u"GET SYS IR\r\nSYS IR ON!\r"_s}, {u"SYS IR ON"_s}, {}},
-        {"blanks around", {u"  SYS IR ON  !\r"_s}, {u"SYS IR ON"_s}, {}},
-        {"trailing line end leaves an empty reply", {u"SYS IR ON\r  !\r"_s}, {u""_s}, {}},
-        {"incomplete tail waits", {u"SYS IR ON!\rSYS S"_s}, {u"SYS IR ON"_s}, u"SYS S"_s},
-        {"binary block", {u"{{AB!C}}SYS IR ON!\r"_s}, {u"{{binary 4 bytes}}"_s, u"SYS IR ON"_s}, {}},
-        {"binary block split", {u"x{{A"_s, u"B}"_s, u"}"_s}, {u"{{binary 2 bytes}}"_s}, {}},
-        {"reply before a block", {u"SYS IR ON!\r{{Z}}"_s}, {u"SYS IR ON"_s, u"{{binary 1 bytes}}"_s}, {}},
-        {"unterminated block waits", {u"{{AB"_s}, {}, u"{{AB"_s},
-        {"lone brace before reply", {u"{SYS IR ON!\r{"_s}, {u"{SYS IR ON"_s}, u"{"_s},
-        {"version and factory name are not echoed",
-         {u"SYS VERSION 1.2!\rSYS FACTORYDEVNAME QK-88!\rSYS SIZE 8 8!\r"_s}, {u"SYS SIZE 8 8"_s}, {}},
-        {"unknown replies are echoed", {u"HELLO WORLD!\r"_s}, {u"HELLO WORLD"_s}, {}},
+        { "two replies in one event", { u"SYS IR ON!\rSYS SN 42!\r"_s }, { u"SYS IR ON"_s, u"SYS SN 42"_s },
+            {} },
+        { "split reply", { u"SYS I"_s, u"R O"_s, u"N!\r"_s }, { u"SYS IR ON"_s }, {} },
+        { "terminator last, return next", { u"SYS IR ON!"_s, u"\rSYS SN 42!\r"_s },
+            { u"SYS IR ON"_s, u"SYS SN 42"_s }, {} },
+        { "echo and line end in front", { u"GET SYS IR\r\nSYS IR ON!\r"_s }, { u"SYS IR ON"_s }, {} },
+        { "blanks around", { u"  SYS IR ON  !\r"_s }, { u"SYS IR ON"_s }, {} },
+        { "trailing line end leaves an empty reply", { u"SYS IR ON\r  !\r"_s }, { u""_s }, {} },
+        { "incomplete tail waits", { u"SYS IR ON!\rSYS S"_s }, { u"SYS IR ON"_s }, u"SYS S"_s },
+        { "binary block", { u"{{AB!C}}SYS IR ON!\r"_s }, { u"{{binary 4 bytes}}"_s, u"SYS IR ON"_s }, {} },
+        { "binary block split", { u"x{{A"_s, u"B}"_s, u"}"_s }, { u"{{binary 2 bytes}}"_s }, {} },
+        { "reply before a block", { u"SYS IR ON!\r{{Z}}"_s }, { u"SYS IR ON"_s, u"{{binary 1 bytes}}"_s },
+            {} },
+        { "unterminated block waits", { u"{{AB"_s }, {}, u"{{AB"_s },
+        { "lone brace before reply", { u"{SYS IR ON!\r{"_s }, { u"{SYS IR ON"_s }, u"{"_s },
+        { "version and factory name are not echoed",
+            { u"SYS VERSION 1.2!\rSYS FACTORYDEVNAME QK-88!\rSYS SIZE 8 8!\r"_s }, { u"SYS SIZE 8 8"_s },
+            {} },
+        { "unknown replies are echoed", { u"HELLO WORLD!\r"_s }, { u"HELLO WORLD"_s }, {} },
     };
     for (const Case &c : cases) {
         LinkParameters params;
@@ -132,7 +135,7 @@ TEST_F(ReplyParserTest, TextWithoutFrameIsDroppedBeyondTheLimit)
     EXPECT_TRUE(link.ReceiveBuffer.isEmpty());
     // Nothing of it reaches the replies that follow.
     parser.ParseReplies(u"}}SYS IR ON!\r"_s);
-    EXPECT_EQ(echoes, QStringList{u"}}SYS IR ON"_s});
+    EXPECT_EQ(echoes, QStringList { u"}}SYS IR ON"_s });
 }
 
 TEST_F(ReplyParserTest, EveryFrameIsASignOfLife)
@@ -144,10 +147,10 @@ TEST_F(ReplyParserTest, EveryFrameIsASignOfLife)
         bool outstanding;
     };
     const Case cases[] = {
-        {"reply", u"SYS IR ON!\r"_s, false},
-        {"empty reply", u"!"_s, false},
-        {"start of a binary block", u"{{x"_s, false},
-        {"text without a frame", u"SYS IR ON"_s, true},
+        { "reply", u"SYS IR ON!\r"_s, false },
+        { "empty reply", u"!"_s, false },
+        { "start of a binary block", u"{{x"_s, false },
+        { "text without a frame", u"SYS IR ON"_s, true },
     };
     for (const Case &c : cases) {
         link.ReceiveBuffer.clear();
@@ -160,10 +163,10 @@ TEST_F(ReplyParserTest, EveryFrameIsASignOfLife)
 TEST_F(ReplyParserTest, OpeningTheLinkForgetsPendingText)
 {
     parser.ParseReplies(u"SYS S"_s);
-    link.ReceiveBuffer.clear();  // what opening the link does
+    link.ReceiveBuffer.clear(); // what opening the link does
     parser.ParseReplies(u"SYS SN 7!\r"_s);
     EXPECT_EQ(state.ReplySerial, u"7"_s);
-    EXPECT_EQ(echoes, QStringList{u"SYS SN 7"_s});
+    EXPECT_EQ(echoes, QStringList { u"SYS SN 7"_s });
 
     // The same after a text whose search positions were remembered.
     parser.ParseReplies(u"{{"_s + QString(50, u'b'));
@@ -174,14 +177,16 @@ TEST_F(ReplyParserTest, OpeningTheLinkForgetsPendingText)
 
 TEST_F(ReplyParserTest, ExchangeLineKeepsTheEndOfItsText)
 {
-    EXPECT_EQ(ReplyParser::ExchangeLineWithReply(u"GET SYS IR"_s, u"SYS IR ON"_s), u"GET SYS IR · SYS IR ON"_s);
+    EXPECT_EQ(
+        ReplyParser::ExchangeLineWithReply(u"GET SYS IR"_s, u"SYS IR ON"_s), u"GET SYS IR · SYS IR ON"_s);
     const QString longText = QString(150, u'a') + QString(100, u'b');
     EXPECT_EQ(ReplyParser::ExchangeLineWithReply(longText, u"X"_s), QString(100, u'b') + u" · X"_s);
 }
 
 TEST_F(ReplyParserTest, ByteByByteMatchesOneEvent)
 {
-    const QString stream = u"noise\r\nSYS ROUTE-MATRIX 1 2 3!\rOUT STATE 1 0 1!\r{{bin}}IN3 VIDEO OUT5,6!\r"_s;
+    const QString stream
+        = u"noise\r\nSYS ROUTE-MATRIX 1 2 3!\rOUT STATE 1 0 1!\r{{bin}}IN3 VIDEO OUT5,6!\r"_s;
     for (const QChar c : stream)
         parser.ParseReplies(QStringView(&c, 1));
     DeviceState whole;
@@ -190,7 +195,7 @@ TEST_F(ReplyParserTest, ByteByByteMatchesOneEvent)
     other.ParseReplies(stream);
     EXPECT_EQ(state.Route, whole.Route);
     EXPECT_EQ(state.OutState, whole.OutState);
-    EXPECT_EQ(state.Route, (QList<int>{0, 1, 2, 3, 0, 3, 3, 0, 0}));
+    EXPECT_EQ(state.Route, (QList<int> { 0, 1, 2, 3, 0, 3, 3, 0, 0 }));
 }
 
 // ---- system replies ----
@@ -207,21 +212,21 @@ TEST_F(ReplyParserTest, SystemReplies)
         int flagValue;
     };
     const Case cases[] = {
-        {"SYS SIZE 4 4", &DeviceState::ReplySize, u"4 4"_s, nullptr, 0},
-        {"SYS DEVNAME", &DeviceState::ReplyDevName, u" "_s, nullptr, 0},
-        {"SYS DEVNAME  Hall  A ", &DeviceState::ReplyDevName, u"Hall  A"_s, nullptr, 0},
-        {"SYS FACTORYDEVNAME QK-44", &DeviceState::ReplyFactoryDevName, u"QK-44"_s, nullptr, 0},
-        {"SYS VERSION V1.0", &DeviceState::ReplyVersion, u"V1.0"_s, nullptr, 0},
-        {"SYS SN 0042", &DeviceState::ReplySerial, u"0042"_s, nullptr, 0},
-        {"SYS IP 10.0.0.5", &DeviceState::ReplyIp, u"10.0.0.5"_s, nullptr, 0},
-        {"SYS PANEL-LOCK ON", &DeviceState::ReplyPanelLock, u"ON"_s, &DeviceState::PanelLockOn, 1},
-        {"SYS IR on", &DeviceState::ReplyIr, u"on"_s, &DeviceState::IrOn, 0},
-        {"SYS AUTOREPORT ON", &DeviceState::ReplyAutoReport, u"ON"_s, &DeviceState::AutoReportOn, 1},
-        {"SYS BACKUP ON", &DeviceState::ReplyBackup, u"ON"_s, &DeviceState::BackupOn, 1},
-        {"SYS BIND ON", &DeviceState::ReplyBind, u"ON"_s, &DeviceState::BindOn, 1},
-        {"SYS BACKUP-PORT 3", &DeviceState::ReplyBackupPort, u"3"_s, &DeviceState::BackupPort, 3},
-        {"SYS BACKUP-PORT 9", &DeviceState::ReplyBackupPort, u"9"_s, &DeviceState::BackupPort, 4},
-        {"SYS BACKUP-PORT -2", &DeviceState::ReplyBackupPort, u"-2"_s, &DeviceState::BackupPort, 0},
+        { "SYS SIZE 4 4", &DeviceState::ReplySize, u"4 4"_s, nullptr, 0 },
+        { "SYS DEVNAME", &DeviceState::ReplyDevName, u" "_s, nullptr, 0 },
+        { "SYS DEVNAME  Hall  A ", &DeviceState::ReplyDevName, u"Hall  A"_s, nullptr, 0 },
+        { "SYS FACTORYDEVNAME QK-44", &DeviceState::ReplyFactoryDevName, u"QK-44"_s, nullptr, 0 },
+        { "SYS VERSION V1.0", &DeviceState::ReplyVersion, u"V1.0"_s, nullptr, 0 },
+        { "SYS SN 0042", &DeviceState::ReplySerial, u"0042"_s, nullptr, 0 },
+        { "SYS IP 10.0.0.5", &DeviceState::ReplyIp, u"10.0.0.5"_s, nullptr, 0 },
+        { "SYS PANEL-LOCK ON", &DeviceState::ReplyPanelLock, u"ON"_s, &DeviceState::PanelLockOn, 1 },
+        { "SYS IR on", &DeviceState::ReplyIr, u"on"_s, &DeviceState::IrOn, 0 },
+        { "SYS AUTOREPORT ON", &DeviceState::ReplyAutoReport, u"ON"_s, &DeviceState::AutoReportOn, 1 },
+        { "SYS BACKUP ON", &DeviceState::ReplyBackup, u"ON"_s, &DeviceState::BackupOn, 1 },
+        { "SYS BIND ON", &DeviceState::ReplyBind, u"ON"_s, &DeviceState::BindOn, 1 },
+        { "SYS BACKUP-PORT 3", &DeviceState::ReplyBackupPort, u"3"_s, &DeviceState::BackupPort, 3 },
+        { "SYS BACKUP-PORT 9", &DeviceState::ReplyBackupPort, u"9"_s, &DeviceState::BackupPort, 4 },
+        { "SYS BACKUP-PORT -2", &DeviceState::ReplyBackupPort, u"-2"_s, &DeviceState::BackupPort, 0 },
     };
     for (const Case &c : cases) {
         if (c.flag)
@@ -242,14 +247,14 @@ TEST_F(ReplyParserTest, BindPorts)
     struct Case
     {
         const char *reply;
-        QList<int> ports;  // after the reply, element 0 included
+        QList<int> ports; // after the reply, element 0 included
     };
     const Case cases[] = {
-        {"SYS BIND-PORT 2,3 ON", {0, 1, 3}},
-        {"SYS BIND-PORT 1 OFF", {0, 1, 3}},  // OFF changes nothing
-        {"SYS BIND-PORT 1,2,4,9,0 ON", {0, 1, 3}},
-        {"SYS BIND-PORT ON", {0}},
-        {"SYS BIND-PORT 3", {0, 3}},
+        { "SYS BIND-PORT 2,3 ON", { 0, 1, 3 } },
+        { "SYS BIND-PORT 1 OFF", { 0, 1, 3 } }, // OFF changes nothing
+        { "SYS BIND-PORT 1,2,4,9,0 ON", { 0, 1, 3 } },
+        { "SYS BIND-PORT ON", { 0 } },
+        { "SYS BIND-PORT 3", { 0, 3 } },
     };
     for (const Case &c : cases) {
         reply(c.reply);
@@ -265,25 +270,25 @@ TEST_F(ReplyParserTest, RoutingReplies)
     struct Case
     {
         const char *reply;
-        QList<int> route;  // outputs 1..4 of a 8x4 device with one audio output (index 5)
+        QList<int> route; // outputs 1..4 of a 8x4 device with one audio output (index 5)
         QString replyRoute;
         QString replyLrAudio;
     };
     const Case cases[] = {
-        {"SYS ROUTE-MATRIX 1 2 9", {0, 1, 2, 0, 7, 0}, u"1 2 9"_s, {}},
-        {"SYS ROUTE-MATRIX", {0, 7, 7, 7, 7, 0}, u" "_s, {}},
-        {"IN2 VIDEO OUT1,3,5,x", {0, 2, 7, 2, 7, 0}, u"OUT1,3,5,x"_s, {}},
-        {"IN 0 VIDEO OUT1", {0, 7, 7, 7, 7, 0}, {}, {}},
-        {"IN9 VIDEO OUT1", {0, 7, 7, 7, 7, 0}, {}, {}},
-        {"IN8 VIDEO ALL", {0, 8, 8, 8, 8, 0}, u"ALL"_s, {}},
-        {"OUT LRAUDIO IN3", {0, 7, 7, 7, 7, 3}, {}, u"IN3"_s},
-        {"OUT1 LRAUDIO IN4", {0, 7, 7, 7, 7, 4}, {}, u"IN4"_s},
-        {"OUT2 LRAUDIO IN4", {0, 7, 7, 7, 7, 0}, {}, {}},  // no second audio output
-        {"OUT1 LRAUDIO IN9", {0, 7, 7, 7, 7, 0}, {}, {}},
+        { "SYS ROUTE-MATRIX 1 2 9", { 0, 1, 2, 0, 7, 0 }, u"1 2 9"_s, {} },
+        { "SYS ROUTE-MATRIX", { 0, 7, 7, 7, 7, 0 }, u" "_s, {} },
+        { "IN2 VIDEO OUT1,3,5,x", { 0, 2, 7, 2, 7, 0 }, u"OUT1,3,5,x"_s, {} },
+        { "IN 0 VIDEO OUT1", { 0, 7, 7, 7, 7, 0 }, {}, {} },
+        { "IN9 VIDEO OUT1", { 0, 7, 7, 7, 7, 0 }, {}, {} },
+        { "IN8 VIDEO ALL", { 0, 8, 8, 8, 8, 0 }, u"ALL"_s, {} },
+        { "OUT LRAUDIO IN3", { 0, 7, 7, 7, 7, 3 }, {}, u"IN3"_s },
+        { "OUT1 LRAUDIO IN4", { 0, 7, 7, 7, 7, 4 }, {}, u"IN4"_s },
+        { "OUT2 LRAUDIO IN4", { 0, 7, 7, 7, 7, 0 }, {}, {} }, // no second audio output
+        { "OUT1 LRAUDIO IN9", { 0, 7, 7, 7, 7, 0 }, {}, {} },
     };
     for (const Case &c : cases) {
         resize(8, 4, 1);
-        state.Route = {0, 7, 7, 7, 7, 0};
+        state.Route = { 0, 7, 7, 7, 7, 0 };
         reply(c.reply);
         EXPECT_EQ(state.Route, c.route) << c.reply;
         EXPECT_EQ(state.ReplyRoute, c.replyRoute) << c.reply;
@@ -295,14 +300,14 @@ TEST_F(ReplyParserTest, RoutingReplies)
 TEST_F(ReplyParserTest, OutputNumbersAboveNineComeAsOneCharacter)
 {
     resize(4, 16);
-    replies({"OUT; FREEZE ON", "OUT@ BLACKMUTE ON", "OUT12 AUDIOMUTE ON", "OUT? TSP 2", "OUTA TSP 2"});
+    replies({ "OUT; FREEZE ON", "OUT@ BLACKMUTE ON", "OUT12 AUDIOMUTE ON", "OUT? TSP 2", "OUTA TSP 2" });
     EXPECT_EQ(state.OutFreeze[11], u"1"_s);
     EXPECT_EQ(state.OutBlackMute[16], u"1"_s);
     EXPECT_EQ(state.OutAudioMute[12], u"1"_s);
     EXPECT_EQ(state.OutTsp[15], u"2"_s);
     // Output 17 does not exist: nothing but the always-filled slots is touched.
     EXPECT_EQ(state.OutTsp.count(u"2"_s), 1);
-    EXPECT_EQ(echoes.first(), u"OUT; FREEZE ON"_s);  // echoed as received
+    EXPECT_EQ(echoes.first(), u"OUT; FREEZE ON"_s); // echoed as received
 }
 
 // ---- input replies ----
@@ -319,19 +324,22 @@ TEST_F(ReplyParserTest, InputReplies)
         QString value;
     };
     const Case cases[] = {
-        {"IN3 IN-SIGNAL @1280x720p50", &DeviceState::ReplyInSignal, u"@1280x720p50"_s, &DeviceState::InSignal, 3,
-         u"1280x720p50"_s},
-        {"IN3 IN-SIGNAL @NO-SIGNAL", &DeviceState::ReplyInSignal, u"@NO-SIGNAL"_s, &DeviceState::InSignal, 3, {}},
-        {"IN2 IN-SIGNAL @0x0p0", &DeviceState::ReplyInSignal, u"@0x0p0"_s, &DeviceState::InSignal, 2, {}},
-        {"IN1 IN-TYPE HDMI 2.0", &DeviceState::ReplyInType, u"HDMI 2.0"_s, &DeviceState::InType, 1, u"HDMI 2.0"_s},
-        {"IN4 AUDIO EMB", &DeviceState::ReplyAudio, u"EMB"_s, &DeviceState::InAudio, 4, u"HDMI|EMB"_s},
-        {"IN4 AUDIO SPDIF", &DeviceState::ReplyAudio, u"SPDIF"_s, &DeviceState::InAudio, 4, u"0"_s},
-        {"IN2 EDID-INDEX 2", &DeviceState::ReplyEdidIndex, u"2"_s, &DeviceState::InEdidIndex, 2, u"2|USER"_s},
+        { "IN3 IN-SIGNAL @1280x720p50", &DeviceState::ReplyInSignal, u"@1280x720p50"_s,
+            &DeviceState::InSignal, 3, u"1280x720p50"_s },
+        { "IN3 IN-SIGNAL @NO-SIGNAL", &DeviceState::ReplyInSignal, u"@NO-SIGNAL"_s, &DeviceState::InSignal, 3,
+            {} },
+        { "IN2 IN-SIGNAL @0x0p0", &DeviceState::ReplyInSignal, u"@0x0p0"_s, &DeviceState::InSignal, 2, {} },
+        { "IN1 IN-TYPE HDMI 2.0", &DeviceState::ReplyInType, u"HDMI 2.0"_s, &DeviceState::InType, 1,
+            u"HDMI 2.0"_s },
+        { "IN4 AUDIO EMB", &DeviceState::ReplyAudio, u"EMB"_s, &DeviceState::InAudio, 4, u"HDMI|EMB"_s },
+        { "IN4 AUDIO SPDIF", &DeviceState::ReplyAudio, u"SPDIF"_s, &DeviceState::InAudio, 4, u"0"_s },
+        { "IN2 EDID-INDEX 2", &DeviceState::ReplyEdidIndex, u"2"_s, &DeviceState::InEdidIndex, 2,
+            u"2|USER"_s },
         // Outside 1..InputCount, or addressed to all: neither slot nor value.
-        {"IN5 IN-TYPE DVI", &DeviceState::ReplyInType, {}, &DeviceState::InType, 4, u"old"_s},
-        {"IN AUDIO EMB", &DeviceState::ReplyAudio, {}, &DeviceState::InAudio, 4, u"old"_s},
-        {"IN2 EDID PART1 OK", &DeviceState::ReplyEdid, u"PART1 OK"_s, nullptr, 0, {}},
-        {"IN EDID OK", &DeviceState::ReplyEdid, u"OK"_s, nullptr, 0, {}},
+        { "IN5 IN-TYPE DVI", &DeviceState::ReplyInType, {}, &DeviceState::InType, 4, u"old"_s },
+        { "IN AUDIO EMB", &DeviceState::ReplyAudio, {}, &DeviceState::InAudio, 4, u"old"_s },
+        { "IN2 EDID PART1 OK", &DeviceState::ReplyEdid, u"PART1 OK"_s, nullptr, 0, {} },
+        { "IN EDID OK", &DeviceState::ReplyEdid, u"OK"_s, nullptr, 0, {} },
     };
     for (const Case &c : cases) {
         resize(4, 4);
@@ -354,15 +362,15 @@ TEST_F(ReplyParserTest, InputStates)
         QList<int> states;
     };
     const Case cases[] = {
-        {"IN STATE 1 2 0", {0, 2, 1, 0, 9}},
-        {"IN3 STATE 2", {0, 9, 9, 1, 9}},
-        {"IN STATE 7 -1 1 1 1 1", {0, 1, 0, 2, 2}},
-        {"IN2 STATE", {0, 9, 9, 9, 9}},
-        {"IN5 STATE 1", {0, 9, 9, 9, 9}},
+        { "IN STATE 1 2 0", { 0, 2, 1, 0, 9 } },
+        { "IN3 STATE 2", { 0, 9, 9, 1, 9 } },
+        { "IN STATE 7 -1 1 1 1 1", { 0, 1, 0, 2, 2 } },
+        { "IN2 STATE", { 0, 9, 9, 9, 9 } },
+        { "IN5 STATE 1", { 0, 9, 9, 9, 9 } },
     };
     for (const Case &c : cases) {
         resize(4, 4);
-        state.InState = {0, 9, 9, 9, 9};
+        state.InState = { 0, 9, 9, 9, 9 };
         reply(c.reply);
         EXPECT_EQ(state.InState, c.states) << c.reply;
         EXPECT_FALSE(state.ReplyInState.isEmpty());
@@ -383,28 +391,30 @@ TEST_F(ReplyParserTest, OutputReplies)
         QString value;
     };
     const Case cases[] = {
-        {"OUT2 OUT-SIGNAL @1920x1080p60", &DeviceState::ReplyOutSignal, u"@1920x1080p60"_s, &DeviceState::OutSignal,
-         2, u"1920x1080p60|10"_s},
-        {"OUT2 OUT-SIGNAL @NO-SIGNAL", &DeviceState::ReplyOutSignal, u"@NO-SIGNAL"_s, &DeviceState::OutSignal, 2,
-         u"0"_s},
-        {"OUT3 MIRROR ROT180", &DeviceState::ReplyMirror, u"ROT180"_s, &DeviceState::OutMirror, 3, u"180|ROT180"_s},
-        {"OUT5 FREEZE on", &DeviceState::ReplyFreeze, u"on"_s, &DeviceState::OutFreeze, 5, u"1"_s},
-        {"OUT5 FREEZE OFF", &DeviceState::ReplyFreeze, u"OFF"_s, &DeviceState::OutFreeze, 5, u"0"_s},
-        {"OUT1 BLACKMUTE ON", &DeviceState::ReplyBlackMute, u"ON"_s, &DeviceState::OutBlackMute, 1, u"1"_s},
-        {"OUT FREEZE OFF", &DeviceState::ReplyFreeze, u"OFF"_s, &DeviceState::OutFreeze, 0, u"0"_s},
-        {"OUT9 AUDIOMUTE ON", &DeviceState::ReplyAudioMute, u"ON"_s, &DeviceState::OutAudioMute, 0, {}},
-        {"OUT4 TSP 2", &DeviceState::ReplyTsp, u"2"_s, &DeviceState::OutTsp, 4, u"2"_s},
-        {"OUT4 TSP 7", &DeviceState::ReplyTsp, u"7"_s, &DeviceState::OutTsp, 4, u"0"_s},
-        {"OUT6 VKA BLUE", &DeviceState::ReplyVka, u"BLUE"_s, &DeviceState::OutVka, 6, u"BLUE|1"_s},
-        {"OUT6 OUT-TYPE HDMI 4K", &DeviceState::ReplyOutTypeRaw, u"HDMI 4K"_s, &DeviceState::OutTypeReply, 6,
-         u"HDMI 4K"_s},
-        {"OUT6 OUT-TYPE HDMI 4K", &DeviceState::ReplyOutType, u"HDMI"_s, &DeviceState::OutType, 6, u"HDMI"_s},
-        {"OUT6 OUT-TYPE", &DeviceState::ReplyOutType, u" "_s, &DeviceState::OutType, 6, {}},
-        {"OUT7 RESO-USER 1920 1080", &DeviceState::ReplyUserReso, u"1920 1080"_s, &DeviceState::OutUserReso, 7,
-         u"1920x1080p60"_s},
+        { "OUT2 OUT-SIGNAL @1920x1080p60", &DeviceState::ReplyOutSignal, u"@1920x1080p60"_s,
+            &DeviceState::OutSignal, 2, u"1920x1080p60|10"_s },
+        { "OUT2 OUT-SIGNAL @NO-SIGNAL", &DeviceState::ReplyOutSignal, u"@NO-SIGNAL"_s,
+            &DeviceState::OutSignal, 2, u"0"_s },
+        { "OUT3 MIRROR ROT180", &DeviceState::ReplyMirror, u"ROT180"_s, &DeviceState::OutMirror, 3,
+            u"180|ROT180"_s },
+        { "OUT5 FREEZE on", &DeviceState::ReplyFreeze, u"on"_s, &DeviceState::OutFreeze, 5, u"1"_s },
+        { "OUT5 FREEZE OFF", &DeviceState::ReplyFreeze, u"OFF"_s, &DeviceState::OutFreeze, 5, u"0"_s },
+        { "OUT1 BLACKMUTE ON", &DeviceState::ReplyBlackMute, u"ON"_s, &DeviceState::OutBlackMute, 1, u"1"_s },
+        { "OUT FREEZE OFF", &DeviceState::ReplyFreeze, u"OFF"_s, &DeviceState::OutFreeze, 0, u"0"_s },
+        { "OUT9 AUDIOMUTE ON", &DeviceState::ReplyAudioMute, u"ON"_s, &DeviceState::OutAudioMute, 0, {} },
+        { "OUT4 TSP 2", &DeviceState::ReplyTsp, u"2"_s, &DeviceState::OutTsp, 4, u"2"_s },
+        { "OUT4 TSP 7", &DeviceState::ReplyTsp, u"7"_s, &DeviceState::OutTsp, 4, u"0"_s },
+        { "OUT6 VKA BLUE", &DeviceState::ReplyVka, u"BLUE"_s, &DeviceState::OutVka, 6, u"BLUE|1"_s },
+        { "OUT6 OUT-TYPE HDMI 4K", &DeviceState::ReplyOutTypeRaw, u"HDMI 4K"_s, &DeviceState::OutTypeReply, 6,
+            u"HDMI 4K"_s },
+        { "OUT6 OUT-TYPE HDMI 4K", &DeviceState::ReplyOutType, u"HDMI"_s, &DeviceState::OutType, 6,
+            u"HDMI"_s },
+        { "OUT6 OUT-TYPE", &DeviceState::ReplyOutType, u" "_s, &DeviceState::OutType, 6, {} },
+        { "OUT7 RESO-USER 1920 1080", &DeviceState::ReplyUserReso, u"1920 1080"_s, &DeviceState::OutUserReso,
+            7, u"1920x1080p60"_s },
         // Addressed to all outputs or to a missing one: only the always-filled slots.
-        {"OUT MIRROR ROT180", &DeviceState::ReplyMirror, {}, &DeviceState::OutMirror, 3, {}},
-        {"OUT9 OUT-SIGNAL @1920x1080p60", &DeviceState::ReplyOutSignal, {}, &DeviceState::OutSignal, 8, {}},
+        { "OUT MIRROR ROT180", &DeviceState::ReplyMirror, {}, &DeviceState::OutMirror, 3, {} },
+        { "OUT9 OUT-SIGNAL @1920x1080p60", &DeviceState::ReplyOutSignal, {}, &DeviceState::OutSignal, 8, {} },
     };
     for (const Case &c : cases) {
         resize(4, 8);
@@ -420,7 +430,7 @@ TEST_F(ReplyParserTest, OutputStatesAndAllOutputValues)
     resize(4, 9);
     state.OutState.fill(5);
     reply("OUT STATE 1 1");
-    EXPECT_EQ(state.OutState, (QList<int>{5, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(state.OutState, (QList<int> { 5, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 }));
     reply("OUT3 STATE 7");
     EXPECT_EQ(state.OutState[3], 1);
     reply("OUT VKA BLUE");
@@ -442,22 +452,22 @@ TEST_F(ReplyParserTest, NumbersOutsideTheDeviceFillOnlyTheAlwaysFilledSlots)
     struct Case
     {
         const char *reply;
-        QString DeviceState::*slot;  // nullptr: no slot either
+        QString DeviceState::*slot; // nullptr: no slot either
     };
     const Case cases[] = {
-        {"OUT9 STATE 1 1 1", &DeviceState::ReplyOutState},
-        {"OUT9 VKA BLUE", &DeviceState::ReplyVka},
-        {"OUT9 FREEZE ON", &DeviceState::ReplyFreeze},
-        {"OUT9 MVINPUT ON", &DeviceState::ReplyMvInput},
-        {"OUT9 TVWALL 1 1 2 2 1 1 0 0 0 0", &DeviceState::ReplyTvWall},
-        {"OUT9 WALL-INTERFACE 1 2 2", &DeviceState::ReplyWallInterface},
-        {"OUT9 LRAUDIO IN1", nullptr},
-        {"OUT9 EDID PART1 00", nullptr},
-        {"OUT9 MV-ENABLE ON", nullptr},
-        {"OUT-1 MIRROR ROT180", nullptr},
-        {"IN9 STATE 1 1 1", &DeviceState::ReplyInState},
-        {"IN9 VIDEO ALL", nullptr},
-        {"IN99999999999 VIDEO ALL", nullptr},
+        { "OUT9 STATE 1 1 1", &DeviceState::ReplyOutState },
+        { "OUT9 VKA BLUE", &DeviceState::ReplyVka },
+        { "OUT9 FREEZE ON", &DeviceState::ReplyFreeze },
+        { "OUT9 MVINPUT ON", &DeviceState::ReplyMvInput },
+        { "OUT9 TVWALL 1 1 2 2 1 1 0 0 0 0", &DeviceState::ReplyTvWall },
+        { "OUT9 WALL-INTERFACE 1 2 2", &DeviceState::ReplyWallInterface },
+        { "OUT9 LRAUDIO IN1", nullptr },
+        { "OUT9 EDID PART1 00", nullptr },
+        { "OUT9 MV-ENABLE ON", nullptr },
+        { "OUT-1 MIRROR ROT180", nullptr },
+        { "IN9 STATE 1 1 1", &DeviceState::ReplyInState },
+        { "IN9 VIDEO ALL", nullptr },
+        { "IN99999999999 VIDEO ALL", nullptr },
     };
     for (const Case &c : cases) {
         resize(4, 8, 1);
@@ -482,8 +492,8 @@ TEST_F(ReplyParserTest, NumbersOutsideTheDeviceFillOnlyTheAlwaysFilledSlots)
         EXPECT_EQ(state.MvInputOn, before.MvInputOn) << c.reply;
         EXPECT_EQ(state.ChangeCount, before.ChangeCount) << c.reply;
         EXPECT_EQ(state.ReplyRoute + state.ReplyLrAudio + state.ReplyMirror + state.ReplyMvEnable
-                      + state.ReplyInState + state.ReplyTvWall + state.ReplyEdidPart16,
-                  QString())
+                + state.ReplyInState + state.ReplyTvWall + state.ReplyEdidPart16,
+            QString())
             << c.reply;
     }
 }
@@ -501,17 +511,17 @@ TEST_F(ReplyParserTest, MultiviewerReplies)
         QString value;
     };
     const Case cases[] = {
-        {"OUT5 MV-VIEWWIN2 00 00 00 00 03 C0 02 1C", &DeviceState::ReplyMvViewWin, &DeviceState::MvViewWin, 6,
-         u"0,0,960,540"_s},
-        {"OUT8 MV-CROPWIN4 0A FF 1FF", &DeviceState::ReplyMvCropWin, &DeviceState::MvCropWin, 8,
-         u"10,255,255,0"_s},
-        {"OUT2 LAYER-WIN3 9", &DeviceState::ReplyLayerWin, &DeviceState::MvLayerWin, 3, u"4"_s},
-        {"OUT2 LAYER-WIN1 0", &DeviceState::ReplyLayerWin, &DeviceState::MvLayerWin, 1, u"1"_s},
-        {"OUT7 MV-SHOWWIN1 ON", &DeviceState::ReplyMvShowWin, &DeviceState::MvShowWin, 5, u"ON"_s},
-        {"OUT6 MV-AUDIOSRC WIN2", &DeviceState::ReplyMvAudioSrc, &DeviceState::MvAudioSrc, 8, u"WIN2"_s},
+        { "OUT5 MV-VIEWWIN2 00 00 00 00 03 C0 02 1C", &DeviceState::ReplyMvViewWin, &DeviceState::MvViewWin,
+            6, u"0,0,960,540"_s },
+        { "OUT8 MV-CROPWIN4 0A FF 1FF", &DeviceState::ReplyMvCropWin, &DeviceState::MvCropWin, 8,
+            u"10,255,255,0"_s },
+        { "OUT2 LAYER-WIN3 9", &DeviceState::ReplyLayerWin, &DeviceState::MvLayerWin, 3, u"4"_s },
+        { "OUT2 LAYER-WIN1 0", &DeviceState::ReplyLayerWin, &DeviceState::MvLayerWin, 1, u"1"_s },
+        { "OUT7 MV-SHOWWIN1 ON", &DeviceState::ReplyMvShowWin, &DeviceState::MvShowWin, 5, u"ON"_s },
+        { "OUT6 MV-AUDIOSRC WIN2", &DeviceState::ReplyMvAudioSrc, &DeviceState::MvAudioSrc, 8, u"WIN2"_s },
         // Not addressed to a video output, or not a window 1..4: nothing at all.
-        {"OUT MV-SHOWWIN1 ON", &DeviceState::ReplyMvShowWin, &DeviceState::MvShowWin, 1, {}},
-        {"OUT7 MV-SHOWWIN5 ON", &DeviceState::ReplyMvShowWin, &DeviceState::MvShowWin, 8, {}},
+        { "OUT MV-SHOWWIN1 ON", &DeviceState::ReplyMvShowWin, &DeviceState::MvShowWin, 1, {} },
+        { "OUT7 MV-SHOWWIN5 ON", &DeviceState::ReplyMvShowWin, &DeviceState::MvShowWin, 8, {} },
     };
     for (const Case &c : cases) {
         resize(4, 8);
@@ -528,13 +538,14 @@ TEST_F(ReplyParserTest, MultiviewerGroupLeavesItsWall)
     for (int o = 1; o <= 8; ++o)
         state.WallPlace[o] = u"1,1,1"_s;
     reply("OUT5 MV-ENABLE ON");
-    EXPECT_EQ(state.MvEnable.mid(1), (QStringList{{}, {}, {}, {}, u"ON"_s, u"ON"_s, u"ON"_s, u"ON"_s}));
-    EXPECT_EQ(state.WallPlace.mid(1), (QStringList{u"1,1,1"_s, u"1,1,1"_s, u"1,1,1"_s, u"1,1,1"_s, {}, {}, {}, {}}));
+    EXPECT_EQ(state.MvEnable.mid(1), (QStringList { {}, {}, {}, {}, u"ON"_s, u"ON"_s, u"ON"_s, u"ON"_s }));
+    EXPECT_EQ(state.WallPlace.mid(1),
+        (QStringList { u"1,1,1"_s, u"1,1,1"_s, u"1,1,1"_s, u"1,1,1"_s, {}, {}, {}, {} }));
     reply("OUT6 MV-ENABLE OFF");
     EXPECT_EQ(state.MvEnable.count(u"ON"_s), 0);
     EXPECT_EQ(state.ReplyMvEnable, u"OFF"_s);
 
-    replies({"OUT MVINPUT ON"});
+    replies({ "OUT MVINPUT ON" });
     EXPECT_EQ(state.MvInputOn, 1);
     EXPECT_EQ(state.ReplyMvInput, u"ON"_s);
 }
@@ -544,8 +555,8 @@ TEST_F(ReplyParserTest, MultiviewerGroupLeavesItsWall)
 TEST_F(ReplyParserTest, WallTableIsRebuiltFromAFullRead)
 {
     resize(4, 4);
-    state.Walls[3].id = 9;  // left over from an earlier read
-    replies({"OUT1 TVWALL 1 1 2 2 1 1 0 5 0 5", "OUT2 TVWALL 1 1 2 2 1 2 5 0 0 5"});
+    state.Walls[3].id = 9; // left over from an earlier read
+    replies({ "OUT1 TVWALL 1 1 2 2 1 1 0 5 0 5", "OUT2 TVWALL 1 1 2 2 1 2 5 0 0 5" });
     const VideoWall &w = state.Walls[1];
     EXPECT_EQ(w.id, 1);
     EXPECT_EQ(w.rows, 2);
@@ -565,7 +576,7 @@ TEST_F(ReplyParserTest, WallTableIsRebuiltFromAFullRead)
     EXPECT_EQ(state.ReplyBezel, u"1 1 2 2 1 2 5 0 0 5"_s);
 
     // The second row; output 4 arrives first within it.
-    replies({"OUT4 TVWALL 1 1 2 2 2 2 0 0 300 0", "OUT3 TVWALL 1 1 2 2 2 1 0 0 0 0"});
+    replies({ "OUT4 TVWALL 1 1 2 2 2 2 0 0 300 0", "OUT3 TVWALL 1 1 2 2 2 1 0 0 0 0" });
     EXPECT_EQ(state.Walls[1].outputs, u"1,2,3,4"_s);
     EXPECT_EQ(state.Walls[1].bezel_top, 255);
     EXPECT_EQ(state.WallReadCount, 1);
@@ -584,13 +595,13 @@ TEST_F(ReplyParserTest, WallPlacementsThatAreNotKept)
         const char *reply;
     };
     const Case cases[] = {
-        {"disabled", "OUT2 TVWALL 0 1 2 2 1 1 0 0 0 0"},
-        {"single cell", "OUT2 TVWALL 1 1 1 1 1 1 0 0 0 0"},
-        {"row beyond rows", "OUT2 TVWALL 1 1 2 2 3 1 0 0 0 0"},
-        {"column 0", "OUT2 TVWALL 1 1 2 2 1 0 0 0 0 0"},
-        {"more cells than outputs", "OUT2 TVWALL 1 1 3 3 1 1 0 0 0 0"},
-        {"negative wall", "OUT2 TVWALL 1 -1 2 2 1 1 0 0 0 0"},
-        {"short reply", "OUT2 TVWALL 1 1 2"},
+        { "disabled", "OUT2 TVWALL 0 1 2 2 1 1 0 0 0 0" },
+        { "single cell", "OUT2 TVWALL 1 1 1 1 1 1 0 0 0 0" },
+        { "row beyond rows", "OUT2 TVWALL 1 1 2 2 3 1 0 0 0 0" },
+        { "column 0", "OUT2 TVWALL 1 1 2 2 1 0 0 0 0 0" },
+        { "more cells than outputs", "OUT2 TVWALL 1 1 3 3 1 1 0 0 0 0" },
+        { "negative wall", "OUT2 TVWALL 1 -1 2 2 1 1 0 0 0 0" },
+        { "short reply", "OUT2 TVWALL 1 1 2" },
     };
     for (const Case &c : cases) {
         resize(4, 8);
@@ -613,8 +624,8 @@ TEST_F(ReplyParserTest, WallsBeyondTheTableAreDropped)
 {
     resize(4, 16);
     state.VideoWallCount = 2;
-    replies({"OUT1 TVWALL 1 4 1 2 1 1 0 0 0 0", "OUT2 TVWALL 1 5 1 2 1 1 0 0 0 0",
-             "OUT3 TVWALL 1 6 1 2 1 1 0 0 0 0"});
+    replies({ "OUT1 TVWALL 1 4 1 2 1 1 0 0 0 0", "OUT2 TVWALL 1 5 1 2 1 1 0 0 0 0",
+        "OUT3 TVWALL 1 6 1 2 1 1 0 0 0 0" });
     ASSERT_EQ(state.Walls.size(), 3);
     EXPECT_EQ(state.Walls[1].id, 4);
     EXPECT_EQ(state.Walls[2].id, 5);
@@ -633,10 +644,10 @@ TEST_F(ReplyParserTest, WallsBorrowTheNamesStoredForTheDevice)
     VideoWall other = hall;
     other.outputs = u"5,7"_s;
     other.name = u"Другая"_s;
-    storedWalls = {VideoWall{}, other, hall};
+    storedWalls = { VideoWall {}, other, hall };
 
     reply("OUT5 TVWALL 1 2 1 2 1 1 0 0 0 0");
-    EXPECT_EQ(state.Walls[1].name, QString());  // outputs 5,0: no stored wall yet
+    EXPECT_EQ(state.Walls[1].name, QString()); // outputs 5,0: no stored wall yet
     reply("OUT6 TVWALL 1 2 1 2 1 2 0 0 0 0");
     EXPECT_EQ(state.Walls[1].outputs, u"5,6"_s);
     EXPECT_EQ(state.Walls[1].name, u"Зал"_s);
@@ -656,10 +667,10 @@ TEST_F(ReplyParserTest, BezelAndWallInterface)
     reply("OUT1 BEZEL 9 0 400 2");
     EXPECT_EQ(state.WallBezel[1], u"9,0,255,2"_s);
     EXPECT_EQ(state.Walls[1].bezel_left, 9);
-    EXPECT_EQ(state.Walls[1].bezel_right, 1);  // only ever grows
+    EXPECT_EQ(state.Walls[1].bezel_right, 1); // only ever grows
     EXPECT_EQ(state.ReplyBezel, u"9 0 400 2"_s);
 
-    reply("OUT3 BEZEL 9 9 9 9");  // not in a wall
+    reply("OUT3 BEZEL 9 9 9 9"); // not in a wall
     EXPECT_EQ(state.WallBezel[3], QString());
     EXPECT_EQ(state.ReplyBezel, u"9 9 9 9"_s);
 
@@ -669,9 +680,9 @@ TEST_F(ReplyParserTest, BezelAndWallInterface)
         DeviceState::Grid grid;
     };
     const Case cases[] = {
-        {"OUT WALL-INTERFACE 1 4 2", {2, 4}},
-        {"OUT WALL-INTERFACE 1 3 3", {2, 4}},  // 9 cells > 8 outputs: unchanged
-        {"OUT WALL-INTERFACE 0 99 0", {1, 8}},
+        { "OUT WALL-INTERFACE 1 4 2", { 2, 4 } },
+        { "OUT WALL-INTERFACE 1 3 3", { 2, 4 } }, // 9 cells > 8 outputs: unchanged
+        { "OUT WALL-INTERFACE 0 99 0", { 1, 8 } },
     };
     for (const Case &c : cases) {
         reply(c.reply);
@@ -705,12 +716,12 @@ TEST_F(ReplyParserTest, Relays)
         int value;
     };
     const Case cases[] = {
-        {"PERIPH RELAY3 1", 3, 1},
-        {"PERIPH RELAY3 OFF", 3, 0},
-        {"PERIPH RELAY 2 ON", 2, 1},
-        {"PERIPH RELAY4 on", 4, 0},
-        {"PERIPH RELAY9 ON", 9, 0},  // the model has four
-        {"PERIPH RELAY0 ON", 0, 0},
+        { "PERIPH RELAY3 1", 3, 1 },
+        { "PERIPH RELAY3 OFF", 3, 0 },
+        { "PERIPH RELAY 2 ON", 2, 1 },
+        { "PERIPH RELAY4 on", 4, 0 },
+        { "PERIPH RELAY9 ON", 9, 0 }, // the model has four
+        { "PERIPH RELAY0 ON", 0, 0 },
     };
     for (const Case &c : cases) {
         state.Relay[4] = 1;

@@ -25,4 +25,4 @@ public:
     void setCurrentIndex(int index) override { current = (index >= 0 && index < count()) ? index : -1; }
 };
 
-}  // namespace qk::test
+} // namespace qk::test

@@ -26,4 +26,4 @@ public:
     }
 };
 
-}  // namespace qk::test
+} // namespace qk::test

@@ -31,7 +31,8 @@ bool writeBytes(const QString &path, const QByteArray &bytes)
 }
 
 TempHome::TempHome()
-    : m_oldData(qgetenv("XDG_DATA_HOME")), m_oldConfig(qgetenv("XDG_CONFIG_HOME"))
+    : m_oldData(qgetenv("XDG_DATA_HOME"))
+    , m_oldConfig(qgetenv("XDG_CONFIG_HOME"))
 {
     qputenv("XDG_DATA_HOME", m_dir.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", m_dir.path().toUtf8());
@@ -43,4 +44,4 @@ TempHome::~TempHome()
     qputenv("XDG_CONFIG_HOME", m_oldConfig);
 }
 
-}  // namespace qk::test
+} // namespace qk::test

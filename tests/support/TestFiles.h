@@ -29,4 +29,4 @@ private:
     QByteArray m_oldConfig;
 };
 
-}  // namespace qk::test
+} // namespace qk::test

@@ -139,7 +139,8 @@ int CliCommands::devices(CliSession &session)
         if (d.Typ == 0)
             continue;
         m_out << (k == r.SelectedDevice ? "* " : "  ") << d.MAC.leftJustified(18) << ' '
-              << session.device.catalogue.at(d.Typ).model.leftJustified(14) << ' ' << d.LastCONN.leftJustified(26);
+              << session.device.catalogue.at(d.Typ).model.leftJustified(14) << ' '
+              << d.LastCONN.leftJustified(26);
         if (!d.Name.isEmpty())
             m_out << " \"" << d.Name << '"';
         m_out << '\n';

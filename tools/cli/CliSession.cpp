@@ -2,8 +2,8 @@
 
 #include "CliOptions.h"
 
-#include "config/AppFolders.h"
 #include "base/TextNumbers.h"
+#include "config/AppFolders.h"
 #include "i18n/LanguageText.h"
 #include "link/CommandText.h"
 
@@ -113,7 +113,8 @@ QString CliSession::wrongModelText() const
 
 QString CliSession::linkProblem()
 {
-    device.link.IndicateLinkState(device.registry.SelectedDevice != 0, device.state.ReadProgress, device.state.RouteChanged != 0);
+    device.link.IndicateLinkState(
+        device.registry.SelectedDevice != 0, device.state.ReadProgress, device.state.RouteChanged != 0);
     QString text = device.link.indication().text;
     if (!device.link.exchangeLine().isEmpty())
         text += u" (%1)"_s.arg(device.link.exchangeLine());
@@ -128,7 +129,8 @@ int CliSession::connectDevice(int timeoutMs, QString &error)
         const qint64 left = timeoutMs - clock.elapsed();
         // A probe whose answer is lost is sent again about once a second.
         const int waits = int(std::clamp<qint64>(left / 100, 1, 10));
-        device.sender.SendAndWait(CommandText::GetSysFactoryDevName(), device.state.ReplyFactoryDevName, waits, true);
+        device.sender.SendAndWait(
+            CommandText::GetSysFactoryDevName(), device.state.ReplyFactoryDevName, waits, true);
     }
     if (device.state.ReplyFactoryDevName.isEmpty()) {
         error = u"no answer from the device at \"%1\": %2"_s.arg(identity().connection, linkProblem());

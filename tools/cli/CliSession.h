@@ -67,7 +67,6 @@ public:
 signals:
     // After every tick of the main poll.
     void ticked();
-
 };
 
 } // namespace qk

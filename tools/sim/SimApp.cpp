@@ -5,8 +5,8 @@
 #include "SimPtyLink.h"
 #include "SimTcpServer.h"
 #include "SimUdpLink.h"
-#include "base/TextTokens.h"
 #include "base/TextNumbers.h"
+#include "base/TextTokens.h"
 
 #include <QTcpSocket>
 

@@ -34,4 +34,4 @@ void ComboListBox::setCurrentIndex(int index)
     m_box->setCurrentIndex(index >= 0 && index < m_box->count() ? index : -1);
 }
 
-}  // namespace qk
+} // namespace qk

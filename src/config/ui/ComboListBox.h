@@ -10,7 +10,9 @@ namespace qk {
 class ComboListBox : public ListBox
 {
 public:
-    explicit ComboListBox(QComboBox *box) : m_box(box) {}
+    explicit ComboListBox(QComboBox *box)
+        : m_box(box)
+    { }
 
     int count() const override;
     QString itemText(int index) const override;
@@ -23,4 +25,4 @@ private:
     QComboBox *m_box;
 };
 
-}  // namespace qk
+} // namespace qk

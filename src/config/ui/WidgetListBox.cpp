@@ -40,4 +40,4 @@ void WidgetListBox::setCurrentIndex(int index)
     }
 }
 
-}  // namespace qk
+} // namespace qk

@@ -10,7 +10,9 @@ namespace qk {
 class WidgetListBox : public ListBox
 {
 public:
-    explicit WidgetListBox(QListWidget *list) : m_list(list) {}
+    explicit WidgetListBox(QListWidget *list)
+        : m_list(list)
+    { }
 
     int count() const override;
     QString itemText(int index) const override;
@@ -23,4 +25,4 @@ private:
     QListWidget *m_list;
 };
 
-}  // namespace qk
+} // namespace qk

@@ -1,7 +1,7 @@
 #include "crosspoint/ui/CrosspointOutputMenu.h"
 
-#include "config/DeviceModel.h"
 #include "base/Lists.h"
+#include "config/DeviceModel.h"
 #include "crosspoint/CrosspointContext.h"
 #include "i18n/Messages.h"
 #include "i18n/ui/FormControls.h"

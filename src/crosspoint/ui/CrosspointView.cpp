@@ -459,9 +459,10 @@ void CrosspointView::headerClicked(int column)
     QStringList outputs;
     for (int o : change.outputs)
         outputs.append(QString::number(o));
-    const DialogService::Answer answer = m_dialogs.message(m_messages.text(Msg::ConfirmRouteInputToAllOutputs, name),
-            m_messages.text(Msg::RouteInputToAllOutputs),
-        DialogService::Buttons::OkCancel, DialogService::Icon::Question);
+    const DialogService::Answer answer
+        = m_dialogs.message(m_messages.text(Msg::ConfirmRouteInputToAllOutputs, name),
+            m_messages.text(Msg::RouteInputToAllOutputs), DialogService::Buttons::OkCancel,
+            DialogService::Icon::Question);
     if (answer != DialogService::Answer::Cancel)
         m_commands.RouteInputToOutputs(k, outputs.join(u','), 20);
 }

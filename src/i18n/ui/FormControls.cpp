@@ -153,9 +153,9 @@ FormTexts DescribeForm(QWidget *form)
     QSet<QPair<QString, int>> seen;
     for (const FormControl &c : FormControls(form)) {
         // A menu and its own action may share a name; the template lists a control once.
-        if (seen.contains({c.name, c.index}))
+        if (seen.contains({ c.name, c.index }))
             continue;
-        seen.insert({c.name, c.index});
+        seen.insert({ c.name, c.index });
         ControlTexts t;
         t.name = c.name;
         t.index = c.index;

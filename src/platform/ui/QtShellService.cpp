@@ -18,4 +18,4 @@ bool QtShellService::openFile(const QString &path)
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
-}  // namespace qk
+} // namespace qk

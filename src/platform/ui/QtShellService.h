@@ -12,4 +12,4 @@ public:
     bool openFile(const QString &path) override;
 };
 
-}  // namespace qk
+} // namespace qk

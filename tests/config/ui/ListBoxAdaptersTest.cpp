@@ -33,7 +33,7 @@ void exercise(ListBox &box)
     EXPECT_EQ(SelectedItemKey(box), QString());
 }
 
-}  // namespace
+} // namespace
 
 TEST(ListBoxAdapters, ComboBoxAndListWidgetServeTheListHelpers)
 {
