@@ -332,8 +332,7 @@ void MainWindow::RefreshMainMenus()
             ? registry.KnownDevices.at(index).Name
             : QString();
         QAction *entry = m_history.at(c);
-        // A "&" of the name is text, not an access key.
-        entry->setText(u"&%1 %2"_s.arg(c + 1).arg(QString(name).replace(u'&', u"&&"_s)));
+        entry->setText(u"&%1 %2"_s.arg(c + 1).arg(MenuItemText(name)));
         entry->setEnabled(true);
         entry->setVisible(true);
         entry->setChecked(index == registry.SelectedDevice);

@@ -161,4 +161,9 @@ QString DropControlCharacters(const QString &text)
     return clean;
 }
 
+QString MenuItemText(const QString &name)
+{
+    return QString(name).replace(u'&', u"&&"_s);
+}
+
 } // namespace qk

@@ -18,5 +18,8 @@ QString DecodeEscapes(const QString &text);
 QString CleanInternalName(const QString &text);
 // A field typed (or pasted) by the user without its control characters (line breaks, tabs).
 QString DropControlCharacters(const QString &text);
+// A name shown as a menu item's text: every "&" doubled, so the menu shows it instead of
+// making the next letter an access key.
+QString MenuItemText(const QString &name);
 
 } // namespace qk

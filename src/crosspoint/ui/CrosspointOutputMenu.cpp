@@ -1,6 +1,7 @@
 #include "crosspoint/ui/CrosspointOutputMenu.h"
 
 #include "base/Lists.h"
+#include "base/TextTokens.h"
 #include "config/DeviceModel.h"
 #include "crosspoint/CrosspointContext.h"
 #include "i18n/Messages.h"
@@ -63,7 +64,8 @@ void CrosspointOutputMenu::prepare(int o, const QString &rowCaption, bool mv4Fee
 {
     QString title = rowCaption;
     title.replace(u'\n', u' ');
-    m_title->setText(title);
+    // The names are the user's: a "&" in them is text, not an access key.
+    m_title->setText(MenuItemText(title));
 
     const int kind = ListAt(m_state.OutputCell, o).Kind;
     const bool fedKind = kind != DisplayCell::kMultiviewer && kind != DisplayCell::kAudio;
@@ -75,7 +77,7 @@ void CrosspointOutputMenu::prepare(int o, const QString &rowCaption, bool mv4Fee
         }
         item->setVisible(true);
         item->setText((d == 4 && fedKind && mv4Feed) ? m_messages.text(Msg::Mv4Picture)
-                                                     : m_context.InputDisplayName(d, true));
+                                                     : MenuItemText(m_context.InputDisplayName(d, true)));
         item->setEnabled(ListAt(m_state.InputCell, d).Visible != 0);
         item->setChecked(ListAt(m_state.Route, o) == d);
     }

@@ -130,7 +130,10 @@ TEST_F(CrosspointViewTest, DoubleClickOnACellSwitchesOnce)
 TEST_F(CrosspointViewTest, RightClickOnACellOpensTheMenuOfItsRow)
 {
     device(10, 4);
-    context.inputNames = QStringList { QString(), QString(), u"Камера"_s };
+    // A "&" in a name is text, not an access key.
+    context.inputNames = QStringList { QString(), QString(), u"Камера & свет"_s };
+    context.outputNames = QStringList { QString(), QString(), QString(), u"Сцена & зал"_s };
+    view.RebuildMatrix();
     state.Route[3] = 2;
     state.OutFreeze[3] = u"1"_s;
     click(cellCentre(5, 3), Qt::RightButton);
@@ -140,14 +143,14 @@ TEST_F(CrosspointViewTest, RightClickOnACellOpensTheMenuOfItsRow)
 
     CrosspointOutputMenu *menu = view.outputMenu();
     EXPECT_TRUE(menu->isVisible());
-    EXPECT_EQ(menu->titleItem()->text(), u"Вых. 3"_s);
+    EXPECT_EQ(menu->titleItem()->text(), u"Сцена && зал"_s);
     EXPECT_FALSE(menu->titleItem()->isEnabled());
     for (int i = 0; i < 8; ++i) {
         SCOPED_TRACE(i);
         EXPECT_TRUE(menu->inputItem(i)->isVisible()) << "only the first eight inputs";
         EXPECT_EQ(menu->inputItem(i)->isChecked(), i == 1);
     }
-    EXPECT_EQ(menu->inputItem(1)->text(), u"Камера"_s);
+    EXPECT_EQ(menu->inputItem(1)->text(), u"Камера && свет"_s);
     EXPECT_EQ(menu->inputItem(7)->text(), u"Вх. 8"_s);
     EXPECT_TRUE(menu->flagItem(CrosspointOutputMenu::Flag::Freeze)->isChecked());
     EXPECT_FALSE(menu->flagItem(CrosspointOutputMenu::Flag::Black)->isChecked());
