@@ -27,7 +27,7 @@ void RegisterAppForms(AppContext &app)
         delete view->outputMenu(); // listed with the main window
         return view;
     });
-    app.forms.registerForm(u"frmSHORT"_s, [] { return std::make_unique<ShortInfoDialog>(QString()); });
+    app.forms.registerForm(u"frmSHORT"_s, [] { return std::make_unique<ShortInfoDialog>(); });
 }
 
 std::unique_ptr<MainWindow> MakeMainWindow(AppContext &app)

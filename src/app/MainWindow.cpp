@@ -453,10 +453,10 @@ void MainWindow::showShortInfo()
     const DeviceRecord *record = m_session.registry.selectedRecord();
     if (!record)
         return;
-    ShortInfoDialog box(ShortDeviceText(*record, m_session.selectedModel(), m_session.state,
-                            m_session.messages, m_session.settings.Tongue),
-        this);
+    ShortInfoDialog box(this);
     ApplyLanguageToForm(m_session.language, &box);
+    box.setText(ShortDeviceText(
+        *record, m_session.selectedModel(), m_session.state, m_session.messages, m_session.settings.Tongue));
     box.exec();
 }
 

@@ -11,7 +11,7 @@ using namespace Qt::StringLiterals;
 
 namespace qk {
 
-ShortInfoDialog::ShortInfoDialog(const QString &text, QWidget *parent)
+ShortInfoDialog::ShortInfoDialog(QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(u"frmSHORT"_s);
@@ -23,9 +23,6 @@ ShortInfoDialog::ShortInfoDialog(const QString &text, QWidget *parent)
     m_text->setObjectName(u"txt"_s);
     m_text->setGeometry(TwipsRect(300, 240, 4440, 2835));
     m_text->setReadOnly(true);
-    QString shown = text;
-    shown.replace(u"\r\n"_s, u"\n"_s);
-    m_text->setPlainText(shown);
     m_text->viewport()->installEventFilter(this);
 
     m_ok = new QPushButton(u"Понятно"_s, this);
@@ -38,6 +35,13 @@ ShortInfoDialog::ShortInfoDialog(const QString &text, QWidget *parent)
     m_timer->setObjectName(u"TimerOK"_s);
     m_timer->setInterval(1000);
     connect(m_timer, &QTimer::timeout, this, &ShortInfoDialog::tick);
+}
+
+void ShortInfoDialog::setText(const QString &text)
+{
+    QString shown = text;
+    shown.replace(u"\r\n"_s, u"\n"_s);
+    m_text->setPlainText(shown);
 }
 
 void ShortInfoDialog::showEvent(QShowEvent *event)

@@ -18,7 +18,11 @@ class ShortInfoDialog : public QDialog
 public:
     static constexpr int kCountdown = 20;
 
-    explicit ShortInfoDialog(const QString &text, QWidget *parent = nullptr);
+    explicit ShortInfoDialog(QWidget *parent = nullptr);
+
+    // The device's lines. Set after the language file is applied, which may carry a text
+    // for the box: the device information wins.
+    void setText(const QString &text);
 
     int countdown() const { return m_countdown; }
     // One tick of TimerOK (1 s).

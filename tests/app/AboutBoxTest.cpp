@@ -132,7 +132,8 @@ TEST(ShortInfo, SumsUpTheDevice)
 
 TEST(ShortInfo, CountsDownFromTwentyAndRestartsOnAClickOnTheText)
 {
-    ShortInfoDialog box(u"Условное имя: Зал"_s);
+    ShortInfoDialog box;
+    box.setText(u"Условное имя: Зал"_s);
     box.findChild<QPushButton *>(u"cmdOK"_s)->setText(u"Got it"_s); // as a language file would
     box.show();
     QPushButton *ok = button(box, u"cmdOK"_s);

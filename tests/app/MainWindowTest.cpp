@@ -2,18 +2,22 @@
 
 #include "app/ButtonBar.h"
 #include "base/Units.h"
+#include "i18n/Language.h"
 #include "i18n/LanguageTemplate.h"
 #include "i18n/Messages.h"
 #include "presets/PresetEntries.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -353,6 +357,32 @@ TEST(MainWindowHelp, SiteOpensTheMakersPage)
     MainWindow &w = rig.start();
     action(w, u"mnuSITE"_s)->trigger();
     EXPECT_EQ(rig.shell.urls, QStringList { u"https://quillon.example/switchers"_s });
+}
+
+TEST(MainWindowHelp, ShortInformationShowsTheDeviceOverTheLanguageFile)
+{
+    AppRig rig;
+    rig.addDevice({ u"Зал"_s, u"QK-HM44S"_s, kMacA, {} });
+    rig.writeSettings({}, { kMacA });
+    MainWindow &w = rig.start();
+    // A language file whose chapter also carries a text for the box.
+    Language &language = rig.context->session.language;
+    for (const auto &[key, value] : { std::pair { u"Chapter"_s, u"frmSHORT"_s },
+             { u"Caption"_s, u"Device"_s }, { u"Name"_s, u"txt"_s }, { u"Text"_s, u"from the file"_s } })
+        language.takeLine(key, value);
+
+    QString caption;
+    QString text;
+    QTimer::singleShot(0, &w, [&caption, &text] {
+        QWidget *box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        caption = box->windowTitle();
+        text = box->findChild<QPlainTextEdit *>(u"txt"_s)->toPlainText();
+        box->close();
+    });
+    action(w, u"mnuSHORT"_s)->trigger();
+    EXPECT_EQ(caption, u"Device"_s);
+    EXPECT_TRUE(text.startsWith(u"Условное имя: Зал\n"_s)) << text.toStdString();
 }
 
 // ---- language ----
