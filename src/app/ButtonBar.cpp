@@ -5,7 +5,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
@@ -15,6 +15,34 @@ using namespace Qt::StringLiterals;
 namespace qk {
 
 namespace {
+
+// An event that would choose another item of a closed drop-down list without opening it: a
+// wheel step, an arrow or paging key, or typing (the list's search by the first letters).
+bool stepsClosedList(QEvent *event)
+{
+    if (event->type() == QEvent::Wheel)
+        return true;
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto *key = static_cast<QKeyEvent *>(event);
+    switch (key->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        // Alt with an arrow opens the list.
+        return (key->modifiers() & Qt::AltModifier) == 0;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return true;
+    case Qt::Key_Space:
+        return false; // opens the list
+    default:
+        break;
+    }
+    const QString text = key->text();
+    return !text.isEmpty() && text.at(0).isPrint();
+}
 
 const QColor kBarColour(218, 222, 232);
 
@@ -91,6 +119,9 @@ ButtonBar::ButtonBar(QWidget *parent)
     m_lstPresets->setGeometry(TwipsRect(1380, 60, 1635, 315));
     // The drop-down part is wider than the box, so long preset names stay readable.
     m_lstPresets->view()->setMinimumWidth(200);
+    // Choosing recalls a preset on the device at once, so only a deliberate choice in the open
+    // list may change it: the wheel and the stepping keys over the closed list are kept from it.
+    m_lstPresets->installEventFilter(this);
     m_cmdPresets = pictureButton(
         m_framePresets, u"cmdPRESETS"_s, TwipsRect(3120, 60, 285, 285), u"Редактирование пресетов"_s);
     m_cmdPresets->installEventFilter(this);
@@ -168,6 +199,8 @@ void ButtonBar::resizeEvent(QResizeEvent *event)
 
 bool ButtonBar::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_lstPresets && stepsClosedList(event))
+        return true;
     if (event->type() == QEvent::MouseButtonDblClick) {
         if (watched == m_cmdAbout && m_cmdAbout->isEnabled()) {
             emit aboutRequested();

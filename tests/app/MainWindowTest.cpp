@@ -6,7 +6,9 @@
 #include "i18n/LanguageTemplate.h"
 #include "i18n/Messages.h"
 #include "presets/PresetEntries.h"
+#include "support/QtPrinters.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -19,6 +21,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -134,11 +137,37 @@ TEST_F(PresetKeys, FunctionKeysRecallListedPresetsOnly)
     EXPECT_EQ(scenesSent().size(), 2);
 }
 
-TEST_F(PresetKeys, ChoosingFromTheListRecallsThePreset)
+TEST_F(PresetKeys, OnlyAChoiceInTheOpenListRecallsAPreset)
 {
     start({});
-    list->activated(3); // as a click on "[F4] Пресет 4"
+    rig.window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(rig.window.get()));
+
+    // The wheel over the closed list, focused or not, and the keys that step through it.
+    for (const bool focused : { false, true }) {
+        SCOPED_TRACE(focused);
+        if (focused)
+            list->setFocus();
+        for (const int delta : { -120, -120, 120 }) {
+            const QPointF at = QRectF(list->rect()).center();
+            QWheelEvent wheel(at, list->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(list, &wheel);
+        }
+        for (const int key : { Qt::Key_Down, Qt::Key_Up, Qt::Key_PageDown, Qt::Key_End, Qt::Key_Home })
+            QTest::keyClick(list, Qt::Key(key));
+        QTest::keyClicks(list, u"[F"_s); // the closed list's search by typing
+        EXPECT_TRUE(scenesSent().isEmpty());
+        EXPECT_EQ(list->currentIndex(), -1);
+    }
+
+    // Enter on an item of the open list.
+    list->showPopup();
+    QAbstractItemView *items = list->view();
+    items->setCurrentIndex(list->model()->index(3, 0)); // "[F4] Пресет 4"
+    QTest::keyClick(items, Qt::Key_Return);
     EXPECT_EQ(scenesSent(), QStringList { u"SET SYS LOAD-SCENE 4!\r"_s });
+    EXPECT_EQ(list->currentIndex(), 3);
 }
 
 TEST_F(PresetKeys, EndUserNeedsShownPresetsForFunctionKeys)
