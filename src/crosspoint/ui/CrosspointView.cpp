@@ -197,14 +197,30 @@ QRect CrosspointView::hitRect(const CrosspointHit &hit) const
     return {};
 }
 
+CrosspointHit CrosspointView::heldTarget() const
+{
+    if (m_pressedKind == CrosspointHit::Header) {
+        const int column = m_layout.columnOfInput(m_pressedTarget);
+        if (column >= 0)
+            return { CrosspointHit::Header, column, -1 };
+    } else if (m_pressedKind == CrosspointHit::ShowBox) {
+        const int row = m_layout.rowOfOutput(m_pressedTarget);
+        if (row >= 0 && m_layout.rows.at(row).showBox)
+            return { CrosspointHit::ShowBox, -1, row };
+    }
+    return {};
+}
+
 // ---- painting ----
 
 void CrosspointView::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
     CrosspointDecorations d;
-    if (m_pressed.kind == CrosspointHit::Header && m_pressedInside)
-        d.pressedHeader = m_pressed.column;
+    if (m_pressedInside) {
+        if (const CrosspointHit held = heldTarget(); held.kind == CrosspointHit::Header)
+            d.pressedHeader = held.column;
+    }
     if (m_focusFrame && hasFocus() && !m_layout.isEmpty()) {
         d.focusColumn = m_focusColumn;
         d.focusRow = m_focusRow;
@@ -282,7 +298,7 @@ void CrosspointView::mousePressEvent(QMouseEvent *event)
 
 void CrosspointView::press(const CrosspointHit &hit, Qt::MouseButton button, const QPoint &globalPos)
 {
-    m_pressed = {};
+    m_pressedKind = CrosspointHit::Nothing;
     m_pressedInside = false;
     switch (hit.kind) {
     case CrosspointHit::Cell:
@@ -292,7 +308,9 @@ void CrosspointView::press(const CrosspointHit &hit, Qt::MouseButton button, con
     case CrosspointHit::Header:
     case CrosspointHit::ShowBox:
         if (button == Qt::LeftButton) {
-            m_pressed = hit;
+            m_pressedKind = hit.kind;
+            m_pressedTarget = hit.kind == CrosspointHit::Header ? m_layout.columns.at(hit.column).input
+                                                                : m_layout.rows.at(hit.row).output;
             m_pressedInside = true;
             update(hitRect(hit));
         }
@@ -310,30 +328,33 @@ void CrosspointView::press(const CrosspointHit &hit, Qt::MouseButton button, con
 
 void CrosspointView::mouseMoveEvent(QMouseEvent *event)
 {
-    if (m_pressed.kind == CrosspointHit::Nothing)
+    const CrosspointHit held = heldTarget();
+    if (held.kind == CrosspointHit::Nothing)
         return;
-    const bool inside = hitRect(m_pressed).contains(event->position().toPoint());
+    const bool inside = hitRect(held).contains(event->position().toPoint());
     if (inside != m_pressedInside) {
         m_pressedInside = inside;
-        update(hitRect(m_pressed));
+        update(hitRect(held));
     }
 }
 
 void CrosspointView::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton || m_pressed.kind == CrosspointHit::Nothing)
+    if (event->button() != Qt::LeftButton || m_pressedKind == CrosspointHit::Nothing)
         return;
-    const CrosspointHit pressed = m_pressed;
-    const bool clicked = hitRect(pressed).contains(event->position().toPoint());
-    m_pressed = {};
+    const CrosspointHit held = heldTarget();
+    m_pressedKind = CrosspointHit::Nothing;
     m_pressedInside = false;
-    update(hitRect(pressed));
-    if (!clicked)
+    if (held.kind == CrosspointHit::Nothing)
+        return; // the matrix was laid out again without it
+    update(hitRect(held));
+    const QPoint pos = event->position().toPoint();
+    if (m_layout.hitTest(pixelCentreTwips(pos.x()), pixelCentreTwips(pos.y())) != held)
         return;
-    if (pressed.kind == CrosspointHit::Header)
-        headerClicked(pressed.column);
-    else if (pressed.kind == CrosspointHit::ShowBox)
-        showBoxClicked(pressed.row);
+    if (held.kind == CrosspointHit::Header)
+        headerClicked(held.column);
+    else
+        showBoxClicked(held.row);
 }
 
 void CrosspointView::mouseDoubleClickEvent(QMouseEvent *event)

@@ -113,6 +113,8 @@ private:
     void updateFocusCell();
     int captionHeight(const QString &text, int width);
     QRect hitRect(const CrosspointHit &hit) const;
+    // The held header or show box in the current layout; Nothing when none is held or it is gone.
+    CrosspointHit heldTarget() const;
 
     DeviceState &m_state;
     const CrosspointContext &m_context;
@@ -133,7 +135,10 @@ private:
     QCheckBox *m_showBoxTexts = nullptr; // carries the show boxes' tooltip (chkSHOW_OUT)
     QPointer<CrosspointOutputMenu> m_outputMenu;
 
-    CrosspointHit m_pressed; // what the held button went down on
+    // What the held button went down on: a header by its input, a show box by its output, so
+    // that a rebuild while the button is held cannot leave stale indices behind.
+    CrosspointHit::Kind m_pressedKind = CrosspointHit::Nothing;
+    int m_pressedTarget = 0;
     bool m_pressedInside = false;
     CrosspointHit m_lastCellPress; // a double click on the same cell switches once
     int m_focusColumn = 0;

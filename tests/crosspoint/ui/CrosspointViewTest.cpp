@@ -277,6 +277,45 @@ TEST_F(CrosspointViewTest, HeaderClickConfirmsAndSwitchesToAllOutputs)
     EXPECT_EQ(dialogs.shown().size(), 2);
 }
 
+TEST_F(CrosspointViewTest, HeldHeaderOrShowBoxIsFoundAgainAfterARebuild)
+{
+    // Press on the last header or show box; the matrix is laid out again (the same, or a
+    // smaller device) before the button comes up over the same spot.
+    struct Case
+    {
+        const char *what;
+        bool showBox;
+        int smallerOutputs; // 0: the same device again
+        bool clicks;
+    };
+    const Case cases[] = {
+        { "header kept", false, 0, true },
+        { "header gone", false, 4, false },
+        { "show box kept", true, 0, true },
+        { "show box gone", true, 4, false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        mv4Device(false);
+        dialogs.clear();
+        const QPoint spot = c.showBox ? twipsRectToPixels(view.layout().rows[row(16)].showBoxRect).center()
+                                      : twipsRectToPixels(view.layout().headerRect(column(8))).center();
+        mouse(QEvent::MouseButtonPress, spot, Qt::LeftButton);
+        if (c.smallerOutputs)
+            device(4, c.smallerOutputs);
+        else
+            refresh();
+        mouse(QEvent::MouseMove, spot + QPoint(1, 0), Qt::LeftButton);
+        view.repaint();
+        mouse(QEvent::MouseButtonRelease, spot, Qt::LeftButton);
+        if (c.showBox)
+            EXPECT_EQ(sent(), c.clicks ? QStringList { u"SET OUT16 MV-SHOWWIN4 ON"_s } : QStringList());
+        else
+            EXPECT_EQ(dialogs.shown().size(), c.clicks ? 1 : 0);
+        sent();
+    }
+}
+
 TEST_F(CrosspointViewTest, HeaderFourWhileItCarriesMultiviewerFour)
 {
     mv4Device(true);
