@@ -424,13 +424,18 @@ TEST(MainWindowLanguage, EnglishFileTranslatesEveryText)
     EXPECT_EQ(w.findChild<QMenu *>(u"mnuFILE"_s)->title(), u"&1 File"_s);
     EXPECT_EQ(w.buttonBar()->findChild<QToolButton *>(u"cmdABOUT"_s)->toolTip(), u"About"_s);
 
-    // Every text of this window, the crosspoint and the short information has its English line.
-    QList<FormTexts> forms;
-    for (const FormTexts &form : rig.context->forms.describeForms())
-        if (form.name == u"frmMAIN_MDI"_s || form.name == u"frmSHORT"_s || form.name == u"frmCROSSPOINT"_s)
-            forms << form;
-    ASSERT_EQ(forms.size(), 3);
-    QStringList missing = MissingTranslations(rig.context->session.language, forms);
+    // Every text of every window the application registers (the registry the language
+    // template is written from) has its English line; a new window is covered once registered.
+    const QList<FormTexts> forms = rig.context->forms.describeForms();
+    QStringList names;
+    for (const FormTexts &form : forms)
+        names << form.name;
+    for (const QString &name : { u"frmMAIN_MDI"_s, u"frmCROSSPOINT"_s, u"frmSHORT"_s })
+        EXPECT_TRUE(names.contains(name)) << name.toStdString();
+    // The template and the check skip a form they do not list.
+    for (const QString &name : std::as_const(names))
+        EXPECT_TRUE(LanguageTemplateFormOrder().contains(name)) << name.toStdString();
+    const QStringList missing = MissingTranslations(rig.context->session.language, forms);
     EXPECT_TRUE(missing.isEmpty()) << missing.join(u", "_s).toStdString();
 }
 
