@@ -64,11 +64,13 @@ int AppRunner::run()
     m_window = MakeMainWindow(*m_context);
     m_services->dialogs.setParentWidget(m_window.get());
 
-    // SIGTERM, SIGINT and the end of the desktop session close the window as the user
-    // would, so its rectangle and the settings are saved.
+    // SIGTERM and SIGINT close the window as the user would, so its rectangle and the
+    // settings are saved. A session manager's "save session" is no request to quit: it
+    // saves the settings and the program goes on; the session's end quits the
+    // application, and aboutToQuit runs the shutdown.
     m_signals = std::make_unique<SignalWatcher>();
     connect(m_signals.get(), &SignalWatcher::terminationRequested, m_window.get(), &QWidget::close);
-    connect(qApp, &QGuiApplication::commitDataRequest, m_window.get(), [this] { m_window->close(); });
+    connect(qApp, &QGuiApplication::commitDataRequest, m_window.get(), &MainWindow::saveSession);
     connect(qApp, &QCoreApplication::aboutToQuit, m_window.get(), [this] { m_window->unload(); });
 
     m_window->load();

@@ -7,6 +7,7 @@
 #include "base/TextNumbers.h"
 #include "base/TextTokens.h"
 #include "base/Units.h"
+#include "config/DeviceRegistry.h"
 #include "config/ListPresentation.h"
 #include "config/WindowPlacement.h"
 #include "crosspoint/ui/CrosspointView.h"
@@ -21,6 +22,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,6 +32,8 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -257,12 +261,36 @@ void MainWindow::unload()
     m_repaintTimer.stop();
     m_session.link.CloseLink();
     m_app.services.wait.processEvents();
+    // The window is closing: the failure goes to standard error rather than into a box.
+    if (!saveSettingsWithRectangle())
+        reportSettingsNotSaved();
+}
+
+void MainWindow::saveSession()
+{
+    // A session manager lets a program ask the user only when it allows interaction, so a
+    // failure goes to standard error as at shutdown.
+    if (m_loaded && !m_unloaded && !saveSettingsWithRectangle())
+        reportSettingsNotSaved();
+}
+
+bool MainWindow::saveSettingsWithRectangle()
+{
     Settings &s = m_session.settings;
     s.MainX = PixelsToTwips(x());
     s.MainY = PixelsToTwips(y());
     s.MainLX = PixelsToTwips(width());
     s.MainLY = PixelsToTwips(height());
-    m_session.saveSettings();
+    return m_session.saveSettings();
+}
+
+void MainWindow::reportSettingsNotSaved() const
+{
+    const QByteArray line = u"quillon-kestrelix: cannot write the settings file %1\n"_s
+                                .arg(QDir::toNativeSeparators(m_session.settingsPath))
+                                .toLocal8Bit();
+    std::fputs(line.constData(), stderr);
+    std::fflush(stderr);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
@@ -433,8 +461,14 @@ void MainWindow::historyChosen(int index)
     const int device = LeadingInt(rest);
     emit matrixClearRequested();
     m_session.selectDevice(device);
-    m_session.saveSelectedDevice();
+    const bool saved = m_session.saveSelectedDevice();
     RefreshMainWindow();
+    const DeviceRecord *record = m_session.registry.selectedRecord();
+    if (!saved && record && IsValidDeviceKey(record->MAC)) {
+        m_app.services.dialogs.message(m_session.messages.text(Msg::FileWriteError) + u":\n"_s
+                + QDir::toNativeSeparators(DeviceFilePath(m_session.settingsPath, record->MAC)),
+            m_app.WindowTitle, DialogService::Buttons::Ok, DialogService::Icon::Exclamation);
+    }
 }
 
 void MainWindow::clearHistory()

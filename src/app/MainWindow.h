@@ -41,8 +41,12 @@ public:
     // prepares the link and starts the main poll. The caller shows the window.
     void load();
     // Shutdown (runs once): stops the poll, closes the link, stores the window's
-    // rectangle and saves the settings. Closing the window runs it.
+    // rectangle and saves the settings. Closing the window runs it. A settings file that
+    // cannot be written is reported in one line on standard error.
     void unload();
+    // A session manager saves the session: the settings are saved as at shutdown (the
+    // window's rectangle included) and the program goes on; the session's end closes it.
+    void saveSession();
 
     // The crosspoint to show in the client area; the window keeps it placed, owns its
     // output menu and empties it when another device is chosen.
@@ -90,6 +94,9 @@ private:
     void showAbout();
     void openSite();
     void showLinkIndication();
+    // Stores the window's rectangle in the settings and writes them; false when that failed.
+    bool saveSettingsWithRectangle();
+    void reportSettingsNotSaved() const;
 
     AppContext &m_app;
     DeviceSession &m_session;

@@ -12,6 +12,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -376,6 +378,70 @@ TEST(MainWindowSize, SavedRectangleIsRestoredAndStoredAtShutdown)
     const QByteArray saved = test::readBytes(rig.settingsPath);
     EXPECT_TRUE(saved.contains("\r\nMainX=450\r\nMainY=675\r\nMainLX=9000\r\nMainLY=6000\r\n"))
         << saved.constData();
+}
+
+TEST(MainWindowSize, SessionSaveStoresTheSettingsAndKeepsTheWindow)
+{
+    AppRig rig;
+    rig.writeSettings({ u"MainX=1500"_s, u"MainY=3000"_s, u"MainLX=9000"_s, u"MainLY=6000"_s });
+    MainWindow &w = rig.start();
+    w.show();
+    w.move(30, 45);
+    w.saveSession();
+    EXPECT_TRUE(w.isVisible());
+    const QByteArray saved = test::readBytes(rig.settingsPath);
+    EXPECT_TRUE(saved.contains("\r\nMainX=450\r\nMainY=675\r\n")) << saved.constData();
+
+    // The program goes on; its shutdown still stores the settings.
+    w.move(60, 90);
+    w.close();
+    EXPECT_TRUE(test::readBytes(rig.settingsPath).contains("\r\nMainX=900\r\nMainY=1350\r\n"));
+}
+
+// ---- failed saves ----
+
+// Puts a folder where a file is to be written, so that writing it fails.
+void blockFile(const QString &path)
+{
+    QFile::remove(path);
+    ASSERT_TRUE(QDir().mkpath(path));
+}
+
+TEST(FailedSaves, DeviceFileAfterAHistoryChoiceShowsABox)
+{
+    AppRig rig;
+    rig.addDevice({ u"Зал A"_s, u"QK-HM44S"_s, kMacA, {} });
+    rig.addDevice({ u"Зал B"_s, u"QK-HM44S"_s, kMacB, {} });
+    rig.writeSettings({}, { kMacA, kMacB });
+    MainWindow &w = rig.start();
+    const QString file = DeviceFilePath(rig.settingsPath, kMacA);
+    blockFile(file);
+    w.historyEntry(1)->trigger(); // "Зал A"
+    ASSERT_EQ(rig.dialogs.shown().size(), 1);
+    const auto &box = rig.dialogs.shown().at(0);
+    EXPECT_TRUE(box.text.startsWith(rig.context->session.messages.text(Msg::FileWriteError)))
+        << box.text.toStdString();
+    EXPECT_TRUE(box.text.contains(file)) << box.text.toStdString();
+    EXPECT_EQ(box.icon, DialogService::Icon::Exclamation);
+
+    // A file that is written shows nothing.
+    w.historyEntry(1)->trigger(); // "Зал B"
+    EXPECT_EQ(rig.dialogs.shown().size(), 1);
+}
+
+TEST(FailedSaves, SettingsAtExitPrintOneLine)
+{
+    AppRig rig;
+    MainWindow &w = rig.start();
+    blockFile(rig.settingsPath);
+    testing::internal::CaptureStderr();
+    w.close();
+    const QString printed = QString::fromStdString(testing::internal::GetCapturedStderr());
+    const QStringList lines
+        = printed.split(u'\n', Qt::SkipEmptyParts).filter(u"quillon-kestrelix: cannot write the settings"_s);
+    ASSERT_EQ(lines.size(), 1) << printed.toStdString();
+    EXPECT_TRUE(lines.at(0).contains(rig.settingsPath)) << printed.toStdString();
+    EXPECT_TRUE(rig.dialogs.shown().isEmpty());
 }
 
 // ---- help menu and the information boxes ----
