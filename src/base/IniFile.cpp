@@ -3,6 +3,7 @@
 #include "Version.h"
 #include "base/AnsiCodec.h"
 #include "base/FileApi.h"
+#include "base/LogCategories.h"
 #include "base/TextNumbers.h"
 #include "base/TextTokens.h"
 
@@ -27,6 +28,11 @@ int errorOr(int fallback)
 {
     const int error = ErrorFromErrno(errno);
     return error != 0 ? error : fallback;
+}
+
+void warnNotWritten(const QString &path, int error)
+{
+    qCWarning(lcFiles, "cannot write %ls (error %d)", qUtf16Printable(path), error);
 }
 
 // fsync that treats "this file system cannot sync that" as done.
@@ -87,8 +93,12 @@ void IniFile::abandonWrite()
 void IniFile::fail(int error)
 {
     m_lastError = error != 0 ? error : kErrorUnknown;
-    if (m_writer)
+    if (m_writer) {
+        // Once per file: the writes and the close that follow a failure fail too.
+        if (!m_writeFailed)
+            warnNotWritten(m_writer->fileName(), m_lastError);
         m_writer->cancelWriting();
+    }
     m_writeFailed = true;
 }
 
@@ -289,16 +299,23 @@ bool IniFile::CloseIni()
     errno = 0;
     if (!m_writer->commit()) {
         const int error = errorOr(kErrorWriteFault);
+        const QString path = m_writer->fileName();
         m_writer.reset();
         fail(error);
+        warnNotWritten(path, error);
         abandonWrite();
         return false;
     }
+    const QString path = m_writer->fileName();
     m_writer.reset();
     abandonWrite();
     // The new file is in place; only a sync of the folder makes the rename durable.
     const int syncError = syncFolder(folder);
     m_lastError = syncError;
+    if (syncError != 0)
+        warnNotWritten(path, syncError);
+    else
+        qCDebug(lcFiles, "written %ls", qUtf16Printable(path));
     return syncError == 0;
 }
 

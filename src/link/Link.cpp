@@ -1,6 +1,7 @@
 #include "link/Link.h"
 
 #include "base/AnsiCodec.h"
+#include "base/LogCategories.h"
 #include "base/TextNumbers.h"
 #include "base/TextTokens.h"
 #include "i18n/Messages.h"
@@ -85,6 +86,7 @@ void Link::SelectLinkParameters(const QString &text, const LinkSelection &select
 void Link::OpenLink()
 {
     CloseLink();
+    qCDebug(lcLink) << "open" << m_params.LinkKind;
     m_params.LinkOpen = true;
     m_params.LinkStatus = 2;
     if (m_params.LinkKind == u"com"_s)
@@ -178,6 +180,7 @@ bool Link::WriteLink(const QString &framed)
     if (m_params.LinkKind != u"com"_s && m_params.LinkKind != u"tcp"_s && m_params.LinkKind != u"udp"_s)
         return false;
     Transport *t = existingTransport(m_params.LinkKind);
+    qCDebug(lcLink) << "write" << framed;
     if (t && t->write(StringToAnsi(framed)))
         return true;
     failLink(t ? t->errorText() : u"Port is not open"_s);
@@ -186,6 +189,7 @@ bool Link::WriteLink(const QString &framed)
 
 void Link::failLink(const QString &text)
 {
+    qCDebug(lcLink) << "failed:" << text;
     CloseLink();
     setExchangeLine(text);
     AppendExchangeLog(u"error: "_s + text);
@@ -289,6 +293,7 @@ void Link::onBytesReceived(const QByteArray &bytes)
 {
     if (bytes.isEmpty() || !m_sink)
         return;
+    qCDebug(lcLink) << "received" << bytes;
     m_sink->ParseReplies(AnsiToString(bytes));
 }
 

@@ -3,6 +3,7 @@
 #include "base/AnsiCodec.h"
 #include "base/ListHelpers.h"
 #include "base/Lists.h"
+#include "base/LogCategories.h"
 #include "base/TextNumbers.h"
 #include "config/OptionList.h"
 #include "link/DeviceState.h"
@@ -193,6 +194,7 @@ void ReplyParser::handleReply(QStringView line)
 
 bool ReplyParser::dispatch(QStringView normalised)
 {
+    qCDebug(lcParser) << "reply" << normalised;
     ReplyWords words(normalised);
     const QStringView first = words.take();
     bool echo = true;
@@ -204,6 +206,8 @@ bool ReplyParser::dispatch(QStringView normalised)
         outputReply(words);
     else if (first == u"PERIPH")
         peripheralReply(words);
+    else
+        qCDebug(lcParser) << "not recognised:" << normalised;
     return echo;
 }
 

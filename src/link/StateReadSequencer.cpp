@@ -1,6 +1,7 @@
 #include "link/StateReadSequencer.h"
 
 #include "base/Lists.h"
+#include "base/LogCategories.h"
 #include "link/CommandSender.h"
 #include "link/CommandText.h"
 #include "link/DeviceState.h"
@@ -72,6 +73,8 @@ void StateReadSequencer::MainPollTick()
 
     if (m_link.parameters().LinkStatus != 0) {
         // A full read is due as soon as the link works again.
+        if (PollStep != Step::Start)
+            qCDebug(lcSequencer) << "link not working: full read from step" << int(PollStep);
         PollStep = Step::Start;
         m_state.ReadProgress = 1;
         m_state.RouteChanged = 0;
@@ -85,7 +88,10 @@ void StateReadSequencer::MainPollTick()
     }
 
     for (int pass = 0; pass < kMaxStepsPerTick; ++pass) {
+        const Step before = PollStep;
         const Outcome outcome = runStep();
+        if (PollStep != before)
+            qCDebug(lcSequencer) << "step" << int(before) << "->" << int(PollStep) << "index" << PollIndex;
         if (outcome == Outcome::Continue)
             continue;
         if (outcome == Outcome::Sent && m_state.ReadProgress != 0)

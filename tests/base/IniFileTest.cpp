@@ -1,6 +1,7 @@
 #include "base/IniFile.h"
 #include "Version.h"
 #include "base/FileApi.h"
+#include "support/LogCapture.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -349,6 +350,32 @@ TEST(IniFile, WriterThatCannotStartFailsEveryStep)
 
     IniFile neverOpened;
     EXPECT_EQ(neverOpened.WriteIniLine(u"a"_s), kErrorInvalidHandle);
+}
+
+TEST(IniFile, WritesAreTracedAndFailuresWarnOnce)
+{
+    TempHome home;
+    const QString good = home.file(u"good.ini"_s);
+    const QString bad = home.file(u"nowhere/bad.ini"_s);
+    auto write = [](const QString &path) {
+        IniFile file;
+        file.OpenIniForWrite(path, EncodingMode::Utf8);
+        file.WriteIniLine(u"a=1"_s);
+        return file.CloseIni();
+    };
+    {
+        // By default only the failure is reported.
+        test::LogCapture log;
+        EXPECT_TRUE(write(good));
+        EXPECT_FALSE(write(bad));
+        ASSERT_EQ(log.lines().size(), 1);
+        EXPECT_EQ(log.lines().at(0).category, u"quillon.files"_s);
+        EXPECT_EQ(log.lines().at(0).type, QtWarningMsg);
+        EXPECT_TRUE(log.lines().at(0).text.contains(bad));
+    }
+    test::LogCapture log(u"quillon.files.debug=true"_s);
+    EXPECT_TRUE(write(good));
+    EXPECT_EQ(log.texts(u"quillon.files"_s), QStringList { u"written "_s + good });
 }
 
 TEST(IniFile, RewriteKeepsPermissionsAndSeveralFilesCanBeOpen)

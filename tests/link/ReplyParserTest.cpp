@@ -3,6 +3,7 @@
 #include "link/LinkParameters.h"
 
 #include "LinkRig.h"
+#include "support/LogCapture.h"
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -705,6 +706,15 @@ TEST_F(ReplyParserTest, EdidPartsAreCollected)
     EXPECT_EQ(state.ReplyEdidPart16, u"01 02"_s);
     reply("OUT1 EDID PART1 11");
     EXPECT_EQ(state.EdidPartText, u"11"_s);
+}
+
+TEST_F(ReplyParserTest, RepliesAreTracedWhenAsked)
+{
+    resize(4, 4);
+    test::LogCapture log(u"quillon.parser.debug=true"_s);
+    replies({ "SYS SIZE 4X4", "HELLO" });
+    EXPECT_EQ(log.texts(u"quillon.parser"_s),
+        (QStringList { u"reply \"SYS SIZE 4X4\""_s, u"reply \"HELLO\""_s, u"not recognised: \"HELLO\""_s }));
 }
 
 TEST_F(ReplyParserTest, Relays)

@@ -1,5 +1,6 @@
 #include "support/FakeTransportFactory.h"
 #include "support/FakeWaitService.h"
+#include "support/LogCapture.h"
 
 #include "base/Lists.h"
 #include "i18n/Messages.h"
@@ -383,6 +384,26 @@ TEST(StateReadSequencer, AFullReadAskedForDuringThePauseStartsAtOnce)
     EXPECT_LE(rig.state.ReadProgress, 100);
     rig.finishRead();
     EXPECT_EQ(rig.requests, head(false) + tvWalls(4) + mvEnable({ 1 }));
+}
+
+TEST(StateReadSequencer, TracesItsStepsAndTheLinkItsWritesWhenAsked)
+{
+    {
+        test::LogCapture quiet;
+        Rig rig(8, 8, 0);
+        rig.bringUp();
+        rig.finishRead();
+        EXPECT_TRUE(quiet.lines().isEmpty()) << "debug output is off by default";
+    }
+    test::LogCapture log(u"quillon.*.debug=true"_s);
+    Rig rig(8, 8, 0);
+    rig.bringUp();
+    rig.finishRead();
+    const QStringList writes = log.texts(u"quillon.link"_s).filter(u"write"_s);
+    ASSERT_FALSE(writes.isEmpty());
+    EXPECT_TRUE(writes.filter(u"GET SYS SIZE"_s).size() == 1) << writes.join(u'\n').toStdString();
+    const QStringList steps = log.texts(u"quillon.sequencer"_s);
+    EXPECT_TRUE(steps.contains(u"step 1 -> 2 index 0"_s)) << steps.join(u'\n').toStdString();
 }
 
 TEST(StateReadSequencer, ProgressPercentRoundsHalvesToEven)
