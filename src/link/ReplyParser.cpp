@@ -176,9 +176,10 @@ void ReplyParser::handleReply(QStringView line)
         if (line.startsWith(u"OUT ")) {
             m_normalised.append(u"OUT 0 ").append(line.sliced(4));
         } else if (line.size() > 3 && line[3].unicode() > u'9') {
-            // Output numbers above 9 come as one character: 48 + number.
+            // Output numbers above 9 come as one byte: 48 + number. From output 80 on the byte
+            // lies above 127 and was decoded to another character: the number is in the byte.
             m_normalised.append(u"OUT ")
-                .append(QString::number(line[3].unicode() - 48))
+                .append(QString::number(CharToAnsi(line[3]) - 48))
                 .append(line.sliced(4));
         } else {
             m_normalised.append(u"OUT ").append(line.sliced(3));

@@ -1,4 +1,5 @@
 #include "link/ReplyParser.h"
+#include "base/AnsiCodec.h"
 #include "link/DeviceState.h"
 #include "link/LinkParameters.h"
 
@@ -308,6 +309,21 @@ TEST_F(ReplyParserTest, OutputNumbersAboveNineComeAsOneCharacter)
     // Output 17 does not exist: nothing but the always-filled slots is touched.
     EXPECT_EQ(state.OutTsp.count(u"2"_s), 1);
     EXPECT_EQ(echoes.first(), u"OUT; FREEZE ON"_s); // echoed as received
+}
+
+TEST_F(ReplyParserTest, OneCharacterOutputNumbersAreReadFromTheByteSent)
+{
+    // The character's byte is 48 + the output number; from output 80 on it lies above 127,
+    // where the link's decoding makes a Cyrillic letter or a sign of it.
+    resize(4, 128);
+    for (int o = 10; o <= 128; ++o) {
+        QByteArray bytes = "OUT";
+        bytes.append(char(48 + o));
+        bytes.append(" FREEZE ON!\r");
+        parser.ParseReplies(AnsiToString(bytes));
+        EXPECT_EQ(state.OutFreeze[o], u"1"_s) << "output " << o;
+    }
+    EXPECT_EQ(state.OutFreeze.count(u"1"_s), 128 - 9);
 }
 
 // ---- input replies ----
