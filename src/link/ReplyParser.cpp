@@ -406,12 +406,15 @@ void ReplyParser::outputReply(ReplyWords &words)
         for (int k = 1; k <= s.VideoOutputSlots(); ++k)
             ListSet(s.OutVka, k, code);
     } else if (keyword == u"LRAUDIO") {
-        const int input = ReplyWords::number(QStringView(rest).mid(2));
-        if (input < 1 || input > s.InputCount)
+        // Every answer fills the slot, also one that names no input: a device whose audio
+        // output nothing feeds answers IN0, and a read waiting for the slot must go on.
+        s.ReplyLrAudio = rest;
+        const QStringView source = QStringView(rest).mid(2);
+        const int input = ReplyWords::number(source);
+        // Input 0 routes nothing to the audio output; a text without a number says nothing.
+        if (input < 0 || input > s.InputCount || (input == 0 && !source.startsWith(u'0')))
             return;
-        const int index = s.VideoOutputSlots() + (o != 0 ? o : 1);
-        if (ListSet(s.Route, index, input))
-            s.ReplyLrAudio = rest;
+        ListSet(s.Route, s.VideoOutputSlots() + (o != 0 ? o : 1), input);
     } else if (keyword == u"MVINPUT") {
         s.ReplyMvInput = rest;
         s.MvInputOn = rest == u"ON"_s;
@@ -461,6 +464,8 @@ void ReplyParser::fillSlotOnly(QStringView keyword, const QString &rest)
         s.ReplyVka = rest;
     else if (keyword == u"MVINPUT")
         s.ReplyMvInput = rest;
+    else if (keyword == u"LRAUDIO")
+        s.ReplyLrAudio = rest;
     else if (keyword == u"TVWALL")
         s.ReplyTvWall = s.ReplyBezel = rest;
     else if (keyword == u"WALL-INTERFACE")

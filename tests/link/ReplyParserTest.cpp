@@ -276,20 +276,26 @@ TEST_F(ReplyParserTest, RoutingReplies)
         QString replyLrAudio;
     };
     const Case cases[] = {
-        { "SYS ROUTE-MATRIX 1 2 9", { 0, 1, 2, 0, 7, 0 }, u"1 2 9"_s, {} },
-        { "SYS ROUTE-MATRIX", { 0, 7, 7, 7, 7, 0 }, u" "_s, {} },
-        { "IN2 VIDEO OUT1,3,5,x", { 0, 2, 7, 2, 7, 0 }, u"OUT1,3,5,x"_s, {} },
-        { "IN 0 VIDEO OUT1", { 0, 7, 7, 7, 7, 0 }, {}, {} },
-        { "IN9 VIDEO OUT1", { 0, 7, 7, 7, 7, 0 }, {}, {} },
-        { "IN8 VIDEO ALL", { 0, 8, 8, 8, 8, 0 }, u"ALL"_s, {} },
+        { "SYS ROUTE-MATRIX 1 2 9", { 0, 1, 2, 0, 7, 6 }, u"1 2 9"_s, {} },
+        { "SYS ROUTE-MATRIX", { 0, 7, 7, 7, 7, 6 }, u" "_s, {} },
+        { "IN2 VIDEO OUT1,3,5,x", { 0, 2, 7, 2, 7, 6 }, u"OUT1,3,5,x"_s, {} },
+        { "IN 0 VIDEO OUT1", { 0, 7, 7, 7, 7, 6 }, {}, {} },
+        { "IN9 VIDEO OUT1", { 0, 7, 7, 7, 7, 6 }, {}, {} },
+        { "IN8 VIDEO ALL", { 0, 8, 8, 8, 8, 6 }, u"ALL"_s, {} },
         { "OUT LRAUDIO IN3", { 0, 7, 7, 7, 7, 3 }, {}, u"IN3"_s },
         { "OUT1 LRAUDIO IN4", { 0, 7, 7, 7, 7, 4 }, {}, u"IN4"_s },
-        { "OUT2 LRAUDIO IN4", { 0, 7, 7, 7, 7, 0 }, {}, {} }, // no second audio output
-        { "OUT1 LRAUDIO IN9", { 0, 7, 7, 7, 7, 0 }, {}, {} },
+        // Nothing feeds the audio output: it is answered, and routed to no input.
+        { "OUT LRAUDIO IN0", { 0, 7, 7, 7, 7, 0 }, {}, u"IN0"_s },
+        { "OUT1 LRAUDIO IN0", { 0, 7, 7, 7, 7, 0 }, {}, u"IN0"_s },
+        // Answers that store nothing still answer.
+        { "OUT2 LRAUDIO IN4", { 0, 7, 7, 7, 7, 6 }, {}, u"IN4"_s }, // no second audio output
+        { "OUT1 LRAUDIO IN9", { 0, 7, 7, 7, 7, 6 }, {}, u"IN9"_s },
+        { "OUT LRAUDIO", { 0, 7, 7, 7, 7, 6 }, {}, u" "_s },
+        { "OUT9 LRAUDIO IN2", { 0, 7, 7, 7, 7, 6 }, {}, u"IN2"_s }, // an output the device lacks
     };
     for (const Case &c : cases) {
         resize(8, 4, 1);
-        state.Route = { 0, 7, 7, 7, 7, 0 };
+        state.Route = { 0, 7, 7, 7, 7, 6 };
         reply(c.reply);
         EXPECT_EQ(state.Route, c.route) << c.reply;
         EXPECT_EQ(state.ReplyRoute, c.replyRoute) << c.reply;
@@ -477,7 +483,7 @@ TEST_F(ReplyParserTest, NumbersOutsideTheDeviceFillOnlyTheAlwaysFilledSlots)
         { "OUT9 MVINPUT ON", &DeviceState::ReplyMvInput },
         { "OUT9 TVWALL 1 1 2 2 1 1 0 0 0 0", &DeviceState::ReplyTvWall },
         { "OUT9 WALL-INTERFACE 1 2 2", &DeviceState::ReplyWallInterface },
-        { "OUT9 LRAUDIO IN1", nullptr },
+        { "OUT9 LRAUDIO IN1", &DeviceState::ReplyLrAudio },
         { "OUT9 EDID PART1 00", nullptr },
         { "OUT9 MV-ENABLE ON", nullptr },
         { "OUT-1 MIRROR ROT180", nullptr },
