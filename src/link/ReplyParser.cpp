@@ -540,11 +540,9 @@ void ReplyParser::tvWallReply(int o, ReplyWords &words)
     const QString rest = words.restText();
     s.ReplyTvWall = rest;
     s.ReplyBezel = rest;
-    // A full read asks outputs 1..OutputCount in order: the first starts a new table.
-    if (o == 1)
-        s.Walls = MakeList1<VideoWall>(s.VideoWallCount);
-    if (o >= 1 && o == s.OutputCount)
-        ++s.WallReadCount;
+    // The table is started afresh and counted by the wall step of a full read
+    // (StateReadSequencer), not here: the device also reports a single output on its own
+    // when its wall changes at the front panel, and that must not drop the other walls.
 
     int enable = words.takeInt();
     const int wallNumber = words.takeInt();

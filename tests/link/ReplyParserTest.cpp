@@ -574,10 +574,9 @@ TEST_F(ReplyParserTest, MultiviewerGroupLeavesItsWall)
 
 // ---- video walls ----
 
-TEST_F(ReplyParserTest, WallTableIsRebuiltFromAFullRead)
+TEST_F(ReplyParserTest, WallRepliesBuildTheTable)
 {
     resize(4, 4);
-    state.Walls[3].id = 9; // left over from an earlier read
     replies({ "OUT1 TVWALL 1 1 2 2 1 1 0 5 0 5", "OUT2 TVWALL 1 1 2 2 1 2 5 0 0 5" });
     const VideoWall &w = state.Walls[1];
     EXPECT_EQ(w.id, 1);
@@ -592,7 +591,6 @@ TEST_F(ReplyParserTest, WallTableIsRebuiltFromAFullRead)
     EXPECT_EQ(w.bezel_right, 5);
     EXPECT_EQ(w.bezel_top, 0);
     EXPECT_EQ(w.bezel_bottom, 5);
-    EXPECT_EQ(state.Walls[3].id, -1);
     EXPECT_EQ(state.WallPlace[2], u"1,1,2"_s);
     EXPECT_EQ(state.WallBezel[2], u"5,0,0,5"_s);
     EXPECT_EQ(state.ReplyBezel, u"1 1 2 2 1 2 5 0 0 5"_s);
@@ -601,12 +599,33 @@ TEST_F(ReplyParserTest, WallTableIsRebuiltFromAFullRead)
     replies({ "OUT4 TVWALL 1 1 2 2 2 2 0 0 300 0", "OUT3 TVWALL 1 1 2 2 2 1 0 0 0 0" });
     EXPECT_EQ(state.Walls[1].outputs, u"1,2,3,4"_s);
     EXPECT_EQ(state.Walls[1].bezel_top, 255);
-    EXPECT_EQ(state.WallReadCount, 1);
+    // Complete reads are counted by the read, not by the replies.
+    EXPECT_EQ(state.WallReadCount, 0);
 
     // An output that leaves the wall is taken out of it.
     reply("OUT2 TVWALL 0 1 2 2 1 2 0 0 0 0");
     EXPECT_EQ(state.Walls[1].outputs, u"1,0,3,4"_s);
     EXPECT_EQ(state.WallPlace[2], QString());
+}
+
+TEST_F(ReplyParserTest, AReplyForOutputOneKeepsTheOtherWalls)
+{
+    // A front-panel change reports output 1 on its own: the walls of outputs 3..8 stay.
+    resize(4, 8);
+    replies({ "OUT1 TVWALL 1 1 1 2 1 1 0 0 0 0", "OUT2 TVWALL 1 1 1 2 1 2 0 0 0 0",
+        "OUT3 TVWALL 1 2 1 2 1 1 0 0 0 0", "OUT4 TVWALL 1 2 1 2 1 2 0 0 0 0" });
+    ASSERT_EQ(state.Walls[2].outputs, u"3,4"_s);
+
+    reply("OUT1 TVWALL 0 0 0 0 0 0 0 0 0 0");
+    EXPECT_EQ(state.Walls[1].id, 1);
+    EXPECT_EQ(state.Walls[1].outputs, u"0,2"_s);
+    EXPECT_EQ(state.Walls[2].id, 2);
+    EXPECT_EQ(state.Walls[2].outputs, u"3,4"_s);
+    EXPECT_EQ(state.wallSlot(state.wallOf(3)), 2);
+
+    reply("OUT1 TVWALL 1 1 1 2 1 1 0 0 0 0");
+    EXPECT_EQ(state.Walls[1].outputs, u"1,2"_s);
+    EXPECT_EQ(state.Walls[2].outputs, u"3,4"_s);
 }
 
 TEST_F(ReplyParserTest, WallPlacementsThatAreNotKept)
@@ -644,8 +663,8 @@ TEST_F(ReplyParserTest, WallPlacementsThatAreNotKept)
 
 TEST_F(ReplyParserTest, WallsBeyondTheTableAreDropped)
 {
-    resize(4, 16);
     state.VideoWallCount = 2;
+    resize(4, 16);
     replies({ "OUT1 TVWALL 1 4 1 2 1 1 0 0 0 0", "OUT2 TVWALL 1 5 1 2 1 1 0 0 0 0",
         "OUT3 TVWALL 1 6 1 2 1 1 0 0 0 0" });
     ASSERT_EQ(state.Walls.size(), 3);
@@ -676,6 +695,7 @@ TEST_F(ReplyParserTest, WallsBorrowTheNamesStoredForTheDevice)
 
     // Without a selected device no names are lent.
     deviceSelected = false;
+    resize(4, 8);
     reply("OUT1 TVWALL 1 2 1 2 1 1 0 0 0 0");
     reply("OUT2 TVWALL 1 2 1 2 1 2 0 0 0 0");
     EXPECT_EQ(state.Walls[1].outputs, u"1,2"_s);
