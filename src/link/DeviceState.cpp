@@ -41,6 +41,9 @@ void DeviceState::ResizeDeviceState(int inputs, int outputs, int audioOutputs)
         *texts = MakeTextList1(InputCount);
 
     Relay = MakeList1<int>(kRelayCount);
+    // The walls belong to the device the sizes come from; they are read (or lent from its
+    // stored record) again.
+    Walls = MakeList1<VideoWall>(VideoWallCount);
 
     AutoReportOn = 0;
     BackupPort = 0;

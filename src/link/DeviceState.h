@@ -81,7 +81,9 @@ struct DeviceState
     int IrOn = 0;
     int PanelLockOn = 0;
     QString EdidPartText; // the 16 payloads of an EDID read joined by " "
-    int WallReadCount = 0; // complete wall reads since the last resize
+    // Complete wall reads (the wall step of a full read) since the last resize, that is
+    // since the device was selected: until then Walls holds nothing of this device.
+    int WallReadCount = 0;
 
     // ---- reply slots: empty = no answer yet ----
     QString ReplySize;
@@ -152,7 +154,8 @@ struct DeviceState
     // First output of the multiviewer group of output o.
     static int GroupFirst(int o) { return 4 * ((o - 1) / 4) + 1; }
 
-    // Sizes every array for a device with these counts and clears the values read from it.
+    // Sizes every array for a device with these counts and clears the values read from it,
+    // the wall table included.
     void ResizeDeviceState(int inputs, int outputs, int audioOutputs);
     // Empties every reply slot.
     void ClearReplySlots();

@@ -55,6 +55,9 @@ Link::~Link() = default;
 
 void Link::SelectLinkParameters(const QString &text, const LinkSelection &selection, DeviceState &state)
 {
+    // The line to the device selected before goes first: its replies would otherwise be read
+    // into the state of the new one, and its serial port would stay taken.
+    CloseLink();
     if (selection.deviceSelected) {
         m_params.LinkKind.clear();
         QString rest = text.isEmpty() ? selection.storedConnection : text;
@@ -78,8 +81,7 @@ void Link::SelectLinkParameters(const QString &text, const LinkSelection &select
             m_params.LinkKind = u"tcp"_s;
         }
     }
-    m_params.LinkStatus = 2;
-    m_params.LinkOpen = false;
+    m_params.ReceiveBuffer.clear();
     state.ClearReplySlots();
 }
 
@@ -291,7 +293,8 @@ Transport *Link::existingTransport(const QString &linkKind) const
 
 void Link::onBytesReceived(const QByteArray &bytes)
 {
-    if (bytes.isEmpty() || !m_sink)
+    // Nothing is read from a line this link has closed.
+    if (bytes.isEmpty() || !m_sink || !m_params.LinkOpen)
         return;
     qCDebug(lcLink) << "received" << bytes;
     m_sink->ParseReplies(AnsiToString(bytes));

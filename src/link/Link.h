@@ -37,8 +37,8 @@ public:
     void setReplySink(ReplySink *sink) { m_sink = sink; }
 
     // Takes the link parameters from a connection string ("com 3 9600", "tcp 10.0.0.5 4001");
-    // an empty text takes the selected device's stored one. Always resets the link bookkeeping
-    // and the reply slots of state.
+    // an empty text takes the selected device's stored one. Always closes the link and resets
+    // its bookkeeping, the text received and not yet read, and the reply slots of state.
     void SelectLinkParameters(const QString &text, const LinkSelection &selection, DeviceState &state);
     void OpenLink();
     void CloseLink();

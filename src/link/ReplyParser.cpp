@@ -177,9 +177,10 @@ void ReplyParser::handleReply(QStringView line)
         if (line.startsWith(u"OUT ")) {
             m_normalised.append(u"OUT 0 ").append(line.sliced(4));
         } else if (line.size() > 3 && line[3].unicode() > u'9') {
-            // Output numbers above 9 come as one character: 48 + number.
+            // Output numbers above 9 come as one byte: 48 + number. From output 80 on the byte
+            // lies above 127 and was decoded to another character: the number is in the byte.
             m_normalised.append(u"OUT ")
-                .append(QString::number(line[3].unicode() - 48))
+                .append(QString::number(CharToAnsi(line[3]) - 48))
                 .append(line.sliced(4));
         } else {
             m_normalised.append(u"OUT ").append(line.sliced(3));
@@ -409,12 +410,15 @@ void ReplyParser::outputReply(ReplyWords &words)
         for (int k = 1; k <= s.VideoOutputSlots(); ++k)
             ListSet(s.OutVka, k, code);
     } else if (keyword == u"LRAUDIO") {
-        const int input = ReplyWords::number(QStringView(rest).mid(2));
-        if (input < 1 || input > s.InputCount)
+        // Every answer fills the slot, also one that names no input: a device whose audio
+        // output nothing feeds answers IN0, and a read waiting for the slot must go on.
+        s.ReplyLrAudio = rest;
+        const QStringView source = QStringView(rest).mid(2);
+        const int input = ReplyWords::number(source);
+        // Input 0 routes nothing to the audio output; a text without a number says nothing.
+        if (input < 0 || input > s.InputCount || (input == 0 && !source.startsWith(u'0')))
             return;
-        const int index = s.VideoOutputSlots() + (o != 0 ? o : 1);
-        if (ListSet(s.Route, index, input))
-            s.ReplyLrAudio = rest;
+        ListSet(s.Route, s.VideoOutputSlots() + (o != 0 ? o : 1), input);
     } else if (keyword == u"MVINPUT") {
         s.ReplyMvInput = rest;
         s.MvInputOn = rest == u"ON"_s;
@@ -464,6 +468,8 @@ void ReplyParser::fillSlotOnly(QStringView keyword, const QString &rest)
         s.ReplyVka = rest;
     else if (keyword == u"MVINPUT")
         s.ReplyMvInput = rest;
+    else if (keyword == u"LRAUDIO")
+        s.ReplyLrAudio = rest;
     else if (keyword == u"TVWALL")
         s.ReplyTvWall = s.ReplyBezel = rest;
     else if (keyword == u"WALL-INTERFACE")
@@ -538,11 +544,9 @@ void ReplyParser::tvWallReply(int o, ReplyWords &words)
     const QString rest = words.restText();
     s.ReplyTvWall = rest;
     s.ReplyBezel = rest;
-    // A full read asks outputs 1..OutputCount in order: the first starts a new table.
-    if (o == 1)
-        s.Walls = MakeList1<VideoWall>(s.VideoWallCount);
-    if (o >= 1 && o == s.OutputCount)
-        ++s.WallReadCount;
+    // The table is started afresh and counted by the wall step of a full read
+    // (StateReadSequencer), not here: the device also reports a single output on its own
+    // when its wall changes at the front panel, and that must not drop the other walls.
 
     int enable = words.takeInt();
     const int wallNumber = words.takeInt();

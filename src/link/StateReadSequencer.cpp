@@ -57,7 +57,7 @@ int StateReadSequencer::ProgressPercent(int step, int index, int divisor)
 void StateReadSequencer::startFullRead()
 {
     m_state.ReadProgress = 1;
-    PollStep = Step::Start;
+    restart();
 }
 
 void StateReadSequencer::stop()
@@ -75,17 +75,14 @@ void StateReadSequencer::MainPollTick()
         // A full read is due as soon as the link works again.
         if (PollStep != Step::Start)
             qCDebug(lcSequencer) << "link not working: full read from step" << int(PollStep);
-        PollStep = Step::Start;
+        restart();
         m_state.ReadProgress = 1;
         m_state.RouteChanged = 0;
         publish();
         return;
     }
-    if (m_state.RouteChanged && PollStep >= Step::DevName && PollStep < Step::TimedOut) {
-        PollStep = Step::Start;
-        PollIndex = 0;
-        PollWindow = 0;
-    }
+    if (m_state.RouteChanged && PollStep >= Step::DevName && PollStep < Step::TimedOut)
+        restart();
 
     for (int pass = 0; pass < kMaxStepsPerTick; ++pass) {
         const Step before = PollStep;
@@ -134,10 +131,10 @@ StateReadSequencer::Outcome StateReadSequencer::runStep()
         return send(CommandText::GetOutState(), s.ReplyOutState);
     case Step::OutState:
         return stepOutState();
-    case Step::Walls:
-        return stepWalls();
     case Step::MvGroups:
         return stepMvGroups();
+    case Step::Walls:
+        return stepWalls();
     case Step::MvWindows:
         return stepMvWindows();
     case Step::MvInput:
@@ -184,23 +181,9 @@ StateReadSequencer::Outcome StateReadSequencer::stepOutState()
 {
     if (waiting(m_state.ReplyOutState))
         return Outcome::Wait;
-    PollStep = m_state.ReadProgress != 0 ? Step::Walls : Step::PauseFirst;
+    PollStep = m_state.ReadProgress != 0 ? Step::MvGroups : Step::PauseFirst;
     PollIndex = 0;
     return Outcome::Continue;
-}
-
-StateReadSequencer::Outcome StateReadSequencer::stepWalls()
-{
-    DeviceState &s = m_state;
-    if (PollIndex != 0 && waiting(s.ReplyTvWall))
-        return Outcome::Wait;
-    if (PollIndex >= s.OutputCount) {
-        PollIndex = 0;
-        nextStep();
-        return Outcome::Continue;
-    }
-    ++PollIndex;
-    return send(CommandText::GetOutTvWall(PollIndex), s.ReplyTvWall, 0);
 }
 
 StateReadSequencer::Outcome StateReadSequencer::stepMvGroups()
@@ -208,15 +191,36 @@ StateReadSequencer::Outcome StateReadSequencer::stepMvGroups()
     DeviceState &s = m_state;
     if (PollIndex != 0 && waiting(s.ReplyMvEnable))
         return Outcome::Wait;
-    // Only groups whose four outputs all exist.
-    if (PollIndex > s.VideoOutputSlots() - kGroupSize) {
+    // Groups start at outputs 1, 5, 9 ... as long as all four outputs of the group exist
+    // (the extra slots of a 9-output model complete the group of output 9).
+    const int next = PollIndex == 0 ? 1 : PollIndex + kGroupSize;
+    if (next + kGroupSize - 1 > s.VideoOutputSlots()) {
+        PollIndex = 0;
+        nextStep();
+        return Outcome::Continue;
+    }
+    PollIndex = next;
+    return send(CommandText::GetOutMvEnable(PollIndex), s.ReplyMvEnable, 0);
+}
+
+StateReadSequencer::Outcome StateReadSequencer::stepWalls()
+{
+    DeviceState &s = m_state;
+    if (PollIndex == 0) {
+        // The replies fill a fresh table; walls the device no longer reports are gone.
+        s.Walls = MakeList1<VideoWall>(s.VideoWallCount);
+    } else if (waiting(s.ReplyTvWall)) {
+        return Outcome::Wait;
+    }
+    if (PollIndex >= s.OutputCount) {
+        ++s.WallReadCount;
         PollIndex = 0;
         PollWindow = 0;
         nextStep();
         return Outcome::Continue;
     }
-    PollIndex = PollIndex == 0 ? 1 : PollIndex + kGroupSize;
-    return send(CommandText::GetOutMvEnable(PollIndex), s.ReplyMvEnable, 0);
+    ++PollIndex;
+    return send(CommandText::GetOutTvWall(PollIndex), s.ReplyTvWall, 0);
 }
 
 StateReadSequencer::Outcome StateReadSequencer::stepMvWindows()
@@ -285,7 +289,7 @@ StateReadSequencer::Outcome StateReadSequencer::stepReset()
     // again once the supervision finds it working.
     m_link.CloseLink();
     m_state.ReadProgress = 1;
-    PollStep = Step::Start;
+    restart();
     return Outcome::Stop;
 }
 
@@ -319,6 +323,13 @@ bool StateReadSequencer::skipStep(bool skip, QString &slot)
 void StateReadSequencer::nextStep()
 {
     PollStep = Step(int(PollStep) + 1);
+}
+
+void StateReadSequencer::restart()
+{
+    PollStep = Step::Start;
+    PollIndex = 0;
+    PollWindow = 0;
 }
 
 void StateReadSequencer::refreshCells()

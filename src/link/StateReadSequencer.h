@@ -16,8 +16,10 @@ struct DeviceState;
 // link, keeps the link indicator up to date and reads the device's state.
 //
 // A full read (ReadProgress not 0) asks for the size, the routing, the device name, the L/R
-// audio source, the input and output states, then every output's wall placement, every
-// multiviewer group and the windows of the groups that are on. A background poll (while
+// audio source, the input and output states, then every multiviewer group, every output's
+// wall placement and the windows of the groups that are on. The groups come before the walls
+// because a group whose multiviewer is on holds no wall: the walls are read against the
+// multiviewer state of the same read, not of the one before. A background poll (while
 // PollConnection is on, or once after RouteChanged) repeats the routing to the output states
 // with a pause of 11 ticks between rounds.
 //
@@ -41,8 +43,8 @@ public:
         LrAudio = 5,
         InState = 6,
         OutState = 7,
-        Walls = 8, // every output's wall placement
-        MvGroups = 9, // every multiviewer group
+        MvGroups = 8, // every multiviewer group whose four outputs exist
+        Walls = 9, // every output's wall placement; starts the wall table afresh
         MvWindows = 10, // the windows of the groups that are on
         MvInput = 11, // sends GET OUT MVINPUT when input 4 can come from the multiviewer
         MvInputReply = 12,
@@ -103,8 +105,8 @@ private:
     Outcome stepStart();
     Outcome stepDevName();
     Outcome stepOutState();
-    Outcome stepWalls();
     Outcome stepMvGroups();
+    Outcome stepWalls();
     Outcome stepMvWindows();
     Outcome stepMvInput();
     Outcome stepComplete();
@@ -118,6 +120,8 @@ private:
     // CommandSender::SkipStep on this machine's step.
     bool skipStep(bool skip, QString &slot);
     void nextStep();
+    // Back to the first step with no output or window reached.
+    void restart();
     void refreshCells();
     void publish();
 

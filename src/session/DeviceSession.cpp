@@ -83,6 +83,11 @@ void DeviceSession::selectDevice(int index)
 
 bool DeviceSession::saveSelectedDevice()
 {
+    // Until this device's walls have been read the state holds none of them (selecting clears
+    // the table): its file keeps the walls, and their names, stored before.
+    const DeviceRecord *record = registry.selectedRecord();
+    if (state.WallReadCount == 0 && record)
+        return registry.SaveSelectedDevice(QList<VideoWall>(record->VideoWalls));
     return registry.SaveSelectedDevice(state.Walls);
 }
 

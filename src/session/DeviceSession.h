@@ -76,7 +76,8 @@ public:
     bool saveSettings();
 
     void selectDevice(int index);
-    // Writes the selected device's file (with the device state's walls).
+    // Writes the selected device's file: with the device state's walls once they have been
+    // read from this device since it was selected, else with the walls stored for it.
     bool saveSelectedDevice();
     bool deviceSelected() const { return registry.SelectedDevice != 0; }
     const DeviceModel &selectedModel() const { return catalogue.at(registry.SelectedModel); }

@@ -44,8 +44,13 @@ TEST(DeviceState, ResizeSizesEveryArrayAndClearsDeviceFlags)
     s.BindOn = 1;
     s.BindPorts.append(3);
     s.Route[2] = 5;
+    s.Walls[2].id = 7; // a wall of the device selected before
+    s.Walls[2].name = u"Hall"_s;
 
     s.ResizeDeviceState(4, 9, 2);
+    ASSERT_EQ(s.Walls.size(), 5);
+    EXPECT_EQ(s.Walls[2].id, -1);
+    EXPECT_EQ(s.Walls[2].name, QString());
     EXPECT_EQ(s.ExtraOutputCount, 3);
     EXPECT_EQ(s.VideoOutputSlots(), 12);
     EXPECT_EQ(s.TotalOutputs(), 14);

@@ -1,4 +1,5 @@
 #include "link/ReplyParser.h"
+#include "base/AnsiCodec.h"
 #include "link/DeviceState.h"
 #include "link/LinkParameters.h"
 
@@ -276,20 +277,26 @@ TEST_F(ReplyParserTest, RoutingReplies)
         QString replyLrAudio;
     };
     const Case cases[] = {
-        { "SYS ROUTE-MATRIX 1 2 9", { 0, 1, 2, 0, 7, 0 }, u"1 2 9"_s, {} },
-        { "SYS ROUTE-MATRIX", { 0, 7, 7, 7, 7, 0 }, u" "_s, {} },
-        { "IN2 VIDEO OUT1,3,5,x", { 0, 2, 7, 2, 7, 0 }, u"OUT1,3,5,x"_s, {} },
-        { "IN 0 VIDEO OUT1", { 0, 7, 7, 7, 7, 0 }, {}, {} },
-        { "IN9 VIDEO OUT1", { 0, 7, 7, 7, 7, 0 }, {}, {} },
-        { "IN8 VIDEO ALL", { 0, 8, 8, 8, 8, 0 }, u"ALL"_s, {} },
+        { "SYS ROUTE-MATRIX 1 2 9", { 0, 1, 2, 0, 7, 6 }, u"1 2 9"_s, {} },
+        { "SYS ROUTE-MATRIX", { 0, 7, 7, 7, 7, 6 }, u" "_s, {} },
+        { "IN2 VIDEO OUT1,3,5,x", { 0, 2, 7, 2, 7, 6 }, u"OUT1,3,5,x"_s, {} },
+        { "IN 0 VIDEO OUT1", { 0, 7, 7, 7, 7, 6 }, {}, {} },
+        { "IN9 VIDEO OUT1", { 0, 7, 7, 7, 7, 6 }, {}, {} },
+        { "IN8 VIDEO ALL", { 0, 8, 8, 8, 8, 6 }, u"ALL"_s, {} },
         { "OUT LRAUDIO IN3", { 0, 7, 7, 7, 7, 3 }, {}, u"IN3"_s },
         { "OUT1 LRAUDIO IN4", { 0, 7, 7, 7, 7, 4 }, {}, u"IN4"_s },
-        { "OUT2 LRAUDIO IN4", { 0, 7, 7, 7, 7, 0 }, {}, {} }, // no second audio output
-        { "OUT1 LRAUDIO IN9", { 0, 7, 7, 7, 7, 0 }, {}, {} },
+        // Nothing feeds the audio output: it is answered, and routed to no input.
+        { "OUT LRAUDIO IN0", { 0, 7, 7, 7, 7, 0 }, {}, u"IN0"_s },
+        { "OUT1 LRAUDIO IN0", { 0, 7, 7, 7, 7, 0 }, {}, u"IN0"_s },
+        // Answers that store nothing still answer.
+        { "OUT2 LRAUDIO IN4", { 0, 7, 7, 7, 7, 6 }, {}, u"IN4"_s }, // no second audio output
+        { "OUT1 LRAUDIO IN9", { 0, 7, 7, 7, 7, 6 }, {}, u"IN9"_s },
+        { "OUT LRAUDIO", { 0, 7, 7, 7, 7, 6 }, {}, u" "_s },
+        { "OUT9 LRAUDIO IN2", { 0, 7, 7, 7, 7, 6 }, {}, u"IN2"_s }, // an output the device lacks
     };
     for (const Case &c : cases) {
         resize(8, 4, 1);
-        state.Route = { 0, 7, 7, 7, 7, 0 };
+        state.Route = { 0, 7, 7, 7, 7, 6 };
         reply(c.reply);
         EXPECT_EQ(state.Route, c.route) << c.reply;
         EXPECT_EQ(state.ReplyRoute, c.replyRoute) << c.reply;
@@ -309,6 +316,21 @@ TEST_F(ReplyParserTest, OutputNumbersAboveNineComeAsOneCharacter)
     // Output 17 does not exist: nothing but the always-filled slots is touched.
     EXPECT_EQ(state.OutTsp.count(u"2"_s), 1);
     EXPECT_EQ(echoes.first(), u"OUT; FREEZE ON"_s); // echoed as received
+}
+
+TEST_F(ReplyParserTest, OneCharacterOutputNumbersAreReadFromTheByteSent)
+{
+    // The character's byte is 48 + the output number; from output 80 on it lies above 127,
+    // where the link's decoding makes a Cyrillic letter or a sign of it.
+    resize(4, 128);
+    for (int o = 10; o <= 128; ++o) {
+        QByteArray bytes = "OUT";
+        bytes.append(char(48 + o));
+        bytes.append(" FREEZE ON!\r");
+        parser.ParseReplies(AnsiToString(bytes));
+        EXPECT_EQ(state.OutFreeze[o], u"1"_s) << "output " << o;
+    }
+    EXPECT_EQ(state.OutFreeze.count(u"1"_s), 128 - 9);
 }
 
 // ---- input replies ----
@@ -462,7 +484,7 @@ TEST_F(ReplyParserTest, NumbersOutsideTheDeviceFillOnlyTheAlwaysFilledSlots)
         { "OUT9 MVINPUT ON", &DeviceState::ReplyMvInput },
         { "OUT9 TVWALL 1 1 2 2 1 1 0 0 0 0", &DeviceState::ReplyTvWall },
         { "OUT9 WALL-INTERFACE 1 2 2", &DeviceState::ReplyWallInterface },
-        { "OUT9 LRAUDIO IN1", nullptr },
+        { "OUT9 LRAUDIO IN1", &DeviceState::ReplyLrAudio },
         { "OUT9 EDID PART1 00", nullptr },
         { "OUT9 MV-ENABLE ON", nullptr },
         { "OUT-1 MIRROR ROT180", nullptr },
@@ -553,10 +575,9 @@ TEST_F(ReplyParserTest, MultiviewerGroupLeavesItsWall)
 
 // ---- video walls ----
 
-TEST_F(ReplyParserTest, WallTableIsRebuiltFromAFullRead)
+TEST_F(ReplyParserTest, WallRepliesBuildTheTable)
 {
     resize(4, 4);
-    state.Walls[3].id = 9; // left over from an earlier read
     replies({ "OUT1 TVWALL 1 1 2 2 1 1 0 5 0 5", "OUT2 TVWALL 1 1 2 2 1 2 5 0 0 5" });
     const VideoWall &w = state.Walls[1];
     EXPECT_EQ(w.id, 1);
@@ -571,7 +592,6 @@ TEST_F(ReplyParserTest, WallTableIsRebuiltFromAFullRead)
     EXPECT_EQ(w.bezel_right, 5);
     EXPECT_EQ(w.bezel_top, 0);
     EXPECT_EQ(w.bezel_bottom, 5);
-    EXPECT_EQ(state.Walls[3].id, -1);
     EXPECT_EQ(state.WallPlace[2], u"1,1,2"_s);
     EXPECT_EQ(state.WallBezel[2], u"5,0,0,5"_s);
     EXPECT_EQ(state.ReplyBezel, u"1 1 2 2 1 2 5 0 0 5"_s);
@@ -580,12 +600,33 @@ TEST_F(ReplyParserTest, WallTableIsRebuiltFromAFullRead)
     replies({ "OUT4 TVWALL 1 1 2 2 2 2 0 0 300 0", "OUT3 TVWALL 1 1 2 2 2 1 0 0 0 0" });
     EXPECT_EQ(state.Walls[1].outputs, u"1,2,3,4"_s);
     EXPECT_EQ(state.Walls[1].bezel_top, 255);
-    EXPECT_EQ(state.WallReadCount, 1);
+    // Complete reads are counted by the read, not by the replies.
+    EXPECT_EQ(state.WallReadCount, 0);
 
     // An output that leaves the wall is taken out of it.
     reply("OUT2 TVWALL 0 1 2 2 1 2 0 0 0 0");
     EXPECT_EQ(state.Walls[1].outputs, u"1,0,3,4"_s);
     EXPECT_EQ(state.WallPlace[2], QString());
+}
+
+TEST_F(ReplyParserTest, AReplyForOutputOneKeepsTheOtherWalls)
+{
+    // A front-panel change reports output 1 on its own: the walls of outputs 3..8 stay.
+    resize(4, 8);
+    replies({ "OUT1 TVWALL 1 1 1 2 1 1 0 0 0 0", "OUT2 TVWALL 1 1 1 2 1 2 0 0 0 0",
+        "OUT3 TVWALL 1 2 1 2 1 1 0 0 0 0", "OUT4 TVWALL 1 2 1 2 1 2 0 0 0 0" });
+    ASSERT_EQ(state.Walls[2].outputs, u"3,4"_s);
+
+    reply("OUT1 TVWALL 0 0 0 0 0 0 0 0 0 0");
+    EXPECT_EQ(state.Walls[1].id, 1);
+    EXPECT_EQ(state.Walls[1].outputs, u"0,2"_s);
+    EXPECT_EQ(state.Walls[2].id, 2);
+    EXPECT_EQ(state.Walls[2].outputs, u"3,4"_s);
+    EXPECT_EQ(state.wallSlot(state.wallOf(3)), 2);
+
+    reply("OUT1 TVWALL 1 1 1 2 1 1 0 0 0 0");
+    EXPECT_EQ(state.Walls[1].outputs, u"1,2"_s);
+    EXPECT_EQ(state.Walls[2].outputs, u"3,4"_s);
 }
 
 TEST_F(ReplyParserTest, WallPlacementsThatAreNotKept)
@@ -623,8 +664,8 @@ TEST_F(ReplyParserTest, WallPlacementsThatAreNotKept)
 
 TEST_F(ReplyParserTest, WallsBeyondTheTableAreDropped)
 {
-    resize(4, 16);
     state.VideoWallCount = 2;
+    resize(4, 16);
     replies({ "OUT1 TVWALL 1 4 1 2 1 1 0 0 0 0", "OUT2 TVWALL 1 5 1 2 1 1 0 0 0 0",
         "OUT3 TVWALL 1 6 1 2 1 1 0 0 0 0" });
     ASSERT_EQ(state.Walls.size(), 3);
@@ -655,6 +696,7 @@ TEST_F(ReplyParserTest, WallsBorrowTheNamesStoredForTheDevice)
 
     // Without a selected device no names are lent.
     deviceSelected = false;
+    resize(4, 8);
     reply("OUT1 TVWALL 1 2 1 2 1 1 0 0 0 0");
     reply("OUT2 TVWALL 1 2 1 2 1 2 0 0 0 0");
     EXPECT_EQ(state.Walls[1].outputs, u"1,2"_s);

@@ -7,9 +7,11 @@
 #include "link/CommandSender.h"
 #include "link/DeviceState.h"
 #include "link/Link.h"
+#include "link/ReplyParser.h"
 #include "link/StateReadSequencer.h"
 #include "platform/SerialPortList.h"
 
+#include <QMap>
 #include <QSet>
 #include <QStringList>
 
@@ -31,6 +33,10 @@ struct ScriptedDevice
     QString factoryName = u"HDM-88MV"_s;
     QString deviceName = u"Hall A"_s;
     QSet<int> mvOnGroups;
+    // The rest of the TVWALL reply per output (none: in no wall); with a parser, the TVWALL
+    // and MV-ENABLE answers come as text through it.
+    QMap<int, QString> wallReplies;
+    ReplyParser *parser = nullptr;
     bool answering = true;
 
     void answer(const QString &command, DeviceState &s, LinkParameters &p) const
@@ -54,10 +60,18 @@ struct ScriptedDevice
         } else if (command == u"GET OUT MVINPUT"_s) {
             s.ReplyMvInput = u"OFF"_s;
         } else if (words.size() == 3 && words[2] == u"TVWALL"_s) {
-            s.ReplyTvWall = u"0 0 0 0 0 0 0 0 0 0"_s;
+            const QString rest = wallReplies.value(words[1].mid(3).toInt(), u"0 0 0 0 0 0 0 0 0 0"_s);
+            if (parser)
+                parser->ParseReplies(words[1] + u" TVWALL "_s + rest + u"!\r"_s);
+            else
+                s.ReplyTvWall = rest;
         } else if (words.size() == 3 && words[2] == u"MV-ENABLE"_s) {
             const int o = words[1].mid(3).toInt();
             const bool on = mvOnGroups.contains(o);
+            if (parser) {
+                parser->ParseReplies(words[1] + (on ? u" MV-ENABLE ON!\r"_s : u" MV-ENABLE OFF!\r"_s));
+                return;
+            }
             s.ReplyMvEnable = on ? u"ON"_s : u"OFF"_s;
             s.SetMvGroupValue(s.MvEnable, o, on ? u"ON"_s : QString());
         } else if (words.size() == 3 && words[2].startsWith(u"MV-SHOWWIN"_s)) {
@@ -220,19 +234,110 @@ TEST_P(FullReadOrder, SendsEveryRequestInOrderOnePerTick)
 
 INSTANTIATE_TEST_SUITE_P(Models, FullReadOrder,
     ::testing::Values(FullReadCase { "FourOutputs", 4, 4, 0, { 1 },
-                          head(false) + tvWalls(4) + mvEnable({ 1 }) + mvWindows({ 1 }) },
+                          head(false) + mvEnable({ 1 }) + tvWalls(4) + mvWindows({ 1 }) },
         FullReadCase { "EightOutputs", 8, 8, 0, { 5 },
-            head(false) + tvWalls(8) + mvEnable({ 1, 5 }) + mvWindows({ 5 }) },
+            head(false) + mvEnable({ 1, 5 }) + tvWalls(8) + mvWindows({ 5 }) },
         // Outputs 10-12 complete the group of output 9; walls are read for 1..9 only.
         FullReadCase { "NineOutputs", 9, 9, 0, { 9 },
-            head(false) + tvWalls(9) + mvEnable({ 1, 5, 9 }) + mvWindows({ 9 }) },
+            head(false) + mvEnable({ 1, 5, 9 }) + tvWalls(9) + mvWindows({ 9 }) },
         FullReadCase { "SixteenOutputsMultiviewerFourOn", 16, 16, 2, { 1, 13 },
-            head(true) + tvWalls(16) + mvEnable({ 1, 5, 9, 13 }) + mvWindows({ 1, 13 })
+            head(true) + mvEnable({ 1, 5, 9, 13 }) + tvWalls(16) + mvWindows({ 1, 13 })
                 + QStringList { u"GET OUT MVINPUT"_s } },
         FullReadCase { "SixteenOutputsMultiviewerFourOff", 16, 16, 2, { 5 },
-            head(true) + tvWalls(16) + mvEnable({ 1, 5, 9, 13 }) + mvWindows({ 5 }) },
+            head(true) + mvEnable({ 1, 5, 9, 13 }) + tvWalls(16) + mvWindows({ 5 }) },
         FullReadCase { "TwoOutputsHaveNoMultiviewer", 4, 2, 0, {}, head(false) + tvWalls(2) }),
     [](const ::testing::TestParamInfo<FullReadCase> &info) { return std::string(info.param.name); });
+
+// Multiviewer groups are those whose four outputs all exist (extra slots count for 9 outputs).
+TEST(StateReadSequencer, MultiviewerGroupsAreReadWhereTheirFourOutputsExist)
+{
+    struct Row
+    {
+        int outputs;
+        QStringList groups;
+    };
+    const Row rows[] = {
+        { 3, {} },
+        { 4, mvEnable({ 1 }) },
+        { 5, mvEnable({ 1 }) },
+        { 7, mvEnable({ 1 }) },
+        { 8, mvEnable({ 1, 5 }) },
+        { 9, mvEnable({ 1, 5, 9 }) },
+        { 10, mvEnable({ 1, 5 }) },
+        { 11, mvEnable({ 1, 5 }) },
+        { 12, mvEnable({ 1, 5, 9 }) },
+        { 13, mvEnable({ 1, 5, 9 }) },
+        { 15, mvEnable({ 1, 5, 9 }) },
+        { 16, mvEnable({ 1, 5, 9, 13 }) },
+    };
+    for (const Row &row : rows) {
+        Rig rig(4, row.outputs, 0);
+        rig.bringUp();
+        rig.finishRead();
+        QStringList asked;
+        for (const QString &request : std::as_const(rig.requests)) {
+            if (request.endsWith(u" MV-ENABLE"_s))
+                asked.append(request);
+        }
+        EXPECT_EQ(asked, row.groups) << row.outputs << " outputs";
+    }
+}
+
+// The wall step starts the wall table afresh and counts a complete wall read.
+TEST(StateReadSequencer, TheWallStepRebuildsTheWallTable)
+{
+    Rig rig(8, 8, 0);
+    ReplyParser parser(rig.state, rig.link.parameters(), {});
+    rig.device.parser = &parser;
+    rig.device.wallReplies = { { 3, u"1 4 1 2 1 1 0 0 0 0"_s }, { 4, u"1 4 1 2 1 2 0 0 0 0"_s } };
+    rig.state.Walls[1].id = 9; // a wall the device no longer has
+    rig.state.Walls[1].outputs = u"1,2"_s;
+    rig.bringUp();
+    rig.finishRead();
+    EXPECT_EQ(rig.state.WallReadCount, 1);
+    EXPECT_EQ(rig.state.Walls[1].id, 4);
+    EXPECT_EQ(rig.state.Walls[1].outputs, u"3,4"_s);
+    EXPECT_EQ(rig.state.Walls[2].id, -1);
+
+    // A read cut short in its wall step is not a wall read.
+    rig.state.ReadProgress = 1;
+    while (rig.requests.last() != u"GET OUT5 TVWALL"_s)
+        rig.tick();
+    rig.device.answering = false;
+    for (int i = 0; i <= StateReadSequencer::kStepTimeoutTicks + 1; ++i)
+        rig.tick();
+    EXPECT_EQ(rig.state.WallReadCount, 1);
+    rig.device.answering = true;
+    rig.bringUp();
+    rig.finishRead();
+    EXPECT_EQ(rig.state.WallReadCount, 2);
+}
+
+// A wall on a group whose multiviewer was switched off since the last read is read as a wall.
+TEST(StateReadSequencer, WallsAreReadWithTheMultiviewerStateOfTheSameRead)
+{
+    Rig rig(8, 8, 0);
+    ReplyParser parser(rig.state, rig.link.parameters(), {});
+    rig.device.parser = &parser;
+    rig.state.SetMvGroupValue(rig.state.MvEnable, 5, u"ON"_s); // as the last read found it
+    for (int o = 5; o <= 8; ++o)
+        rig.device.wallReplies.insert(
+            o, u"1 2 2 2 %1 %2 0 0 0 0"_s.arg((o - 5) / 2 + 1).arg((o - 5) % 2 + 1));
+    rig.bringUp();
+    rig.finishRead();
+    EXPECT_EQ(rig.state.MvEnable[5], QString());
+    EXPECT_EQ(rig.state.WallPlace[5], u"2,1,1"_s);
+    EXPECT_EQ(rig.state.WallPlace[8], u"2,2,2"_s);
+    EXPECT_EQ(rig.state.Walls[1].outputs, u"5,6,7,8"_s);
+
+    // And the other way round: a group whose multiviewer came on holds no wall.
+    rig.device.mvOnGroups = { 5 };
+    rig.state.ReadProgress = 1;
+    rig.finishRead();
+    EXPECT_EQ(rig.state.MvEnable[5], u"ON"_s);
+    EXPECT_EQ(rig.state.WallPlace[5], QString());
+    EXPECT_EQ(rig.state.wallOf(6), DeviceState::kNoWall);
+}
 
 TEST(StateReadSequencer, BackgroundPollRepeatsRoutingToOutputStatesWithAPause)
 {
@@ -334,6 +439,7 @@ TEST(StateReadSequencer, TimeOutClosesTheLinkAndTheFullReadStartsAgain)
     EXPECT_GT(rig.factory.tcp().closes, closesBefore);
     EXPECT_EQ(rig.state.ReadProgress, 1);
     EXPECT_EQ(rig.seq.step(), Step::Start);
+    EXPECT_EQ(rig.seq.index(), 0);
 
     // The factory name is still held: the next supervision check finds the link working
     // without probing. The first request reopens the link, which counts as connecting until
@@ -343,9 +449,30 @@ TEST(StateReadSequencer, TimeOutClosesTheLinkAndTheFullReadStartsAgain)
     const qsizetype writesBefore = rig.factory.tcp().writes.size();
     rig.bringUp();
     EXPECT_EQ(rig.requests, (QStringList { u"GET SYS SIZE"_s, u"GET SYS SIZE"_s }));
+    EXPECT_EQ(rig.state.ReadProgress, 15); // GET SYS SIZE sent: step 2, no output read yet
     rig.finishRead();
-    EXPECT_EQ(rig.requests.mid(1), head(false) + tvWalls(8) + mvEnable({ 1, 5 }));
+    EXPECT_EQ(rig.requests.mid(1), head(false) + mvEnable({ 1, 5 }) + tvWalls(8));
     EXPECT_EQ(rig.factory.tcp().writes.size() - writesBefore, rig.requests.size()) << "no probe was needed";
+}
+
+TEST(StateReadSequencer, ALinkDropRestartsTheReadFromItsBeginning)
+{
+    Rig rig(8, 8, 0);
+    rig.bringUp();
+    while (rig.requests.isEmpty() || rig.requests.last() != u"GET OUT6 TVWALL"_s)
+        rig.tick();
+    ASSERT_EQ(rig.seq.index(), 6);
+    rig.link.CloseLink(); // the line broke
+
+    rig.tick();
+    EXPECT_EQ(rig.seq.step(), Step::Start);
+    EXPECT_EQ(rig.seq.index(), 0);
+    EXPECT_EQ(rig.state.ReadProgress, 1);
+    rig.requests.clear();
+    rig.bringUp();
+    EXPECT_EQ(rig.state.ReadProgress, 15);
+    rig.finishRead();
+    EXPECT_EQ(rig.requests.mid(1), head(false) + mvEnable({ 1, 5 }) + tvWalls(8));
 }
 
 TEST(StateReadSequencer, RouteChangeDuringTheWallStepRestartsTheRead)
@@ -366,7 +493,7 @@ TEST(StateReadSequencer, RouteChangeDuringTheWallStepRestartsTheRead)
     EXPECT_EQ(rig.state.RouteChanged, 0);
     EXPECT_NE(rig.state.ChangeCount & DeviceState::kFullRepaint, 0);
     rig.finishRead();
-    EXPECT_EQ(rig.requests, head(false) + tvWalls(8) + mvEnable({ 1, 5 }));
+    EXPECT_EQ(rig.requests, head(false) + mvEnable({ 1, 5 }) + tvWalls(8));
 }
 
 TEST(StateReadSequencer, AFullReadAskedForDuringThePauseStartsAtOnce)
@@ -383,7 +510,7 @@ TEST(StateReadSequencer, AFullReadAskedForDuringThePauseStartsAtOnce)
     EXPECT_GE(rig.state.ReadProgress, 1);
     EXPECT_LE(rig.state.ReadProgress, 100);
     rig.finishRead();
-    EXPECT_EQ(rig.requests, head(false) + tvWalls(4) + mvEnable({ 1 }));
+    EXPECT_EQ(rig.requests, head(false) + mvEnable({ 1 }) + tvWalls(4));
 }
 
 TEST(StateReadSequencer, TracesItsStepsAndTheLinkItsWritesWhenAsked)
@@ -437,10 +564,10 @@ TEST(StateReadSequencer, ProgressIsPublishedAndShownByTheIndicator)
 
     while (rig.requests.last() != u"GET OUT4 TVWALL"_s)
         rig.tick();
-    EXPECT_EQ(rig.state.ReadProgress, 65);
+    EXPECT_EQ(rig.state.ReadProgress, 73); // 100/13 x 9.5 = 73.1
     rig.tick();
     EXPECT_EQ(rig.link.indication().led, LinkLed::Blue);
-    EXPECT_EQ(rig.link.indication().text, rig.messages.text(Msg::ReadingState, u"65%"_s));
+    EXPECT_EQ(rig.link.indication().text, rig.messages.text(Msg::ReadingState, u"73%"_s));
 
     rig.finishRead();
     ASSERT_FALSE(published.isEmpty());

@@ -1,5 +1,6 @@
 #include "SimDevice.h"
 #include "SimEdid.h"
+#include "SimFrontPanel.h"
 #include "SimTestModel.h"
 
 #include <gtest/gtest.h>
@@ -279,6 +280,22 @@ TEST(SimDevice, FrontPanelChangesProduceUnsolicitedReplies)
     EXPECT_EQ(device.state().route.at(1), 2); // preset 1 starts as the routing turned by one
     EXPECT_TRUE(device.panelRoute(9, { 1 }).isEmpty());
     EXPECT_TRUE(device.panelRecall(5).isEmpty());
+}
+
+TEST(SimDevice, FrontPanelLeavesAnAudioOutputUnrouted)
+{
+    SimDevice device(test::simTestModel(8, 8, 2));
+    EXPECT_EQ(device.panelAudio(2, 0), QStringList { u"OUT2 LRAUDIO IN0"_s });
+    EXPECT_EQ(device.handleCommand(u"GET OUT LRAUDIO"_s),
+        (QStringList { device.handleCommand(u"GET OUT1 LRAUDIO"_s).value(0), u"OUT2 LRAUDIO IN0"_s }));
+    EXPECT_EQ(device.panelAudio(2, 5), QStringList { u"OUT2 LRAUDIO IN5"_s });
+    EXPECT_TRUE(device.panelAudio(3, 0).isEmpty());
+    EXPECT_TRUE(device.panelAudio(1, 9).isEmpty());
+
+    SimFrontPanel panel(device);
+    EXPECT_EQ(panel.execute(u"audio 1 none"_s).unsolicited, QStringList { u"OUT1 LRAUDIO IN0"_s });
+    EXPECT_EQ(panel.execute(u"audio 1 3"_s).unsolicited, QStringList { u"OUT1 LRAUDIO IN3"_s });
+    EXPECT_FALSE(panel.execute(u"audio 1 x"_s).message.isEmpty());
 }
 
 TEST(SimDevice, NineOutputModelHasThreeExtraSlots)

@@ -304,6 +304,14 @@ QStringList SimDevice::panelRelay(int relay, bool closed)
     return { u"PERIPH RELAY%1 "_s.arg(relay) + onOff(closed) };
 }
 
+QStringList SimDevice::panelAudio(int k, int input)
+{
+    if (k < 1 || k > m_state.audioOutputs || input < 0 || input > m_state.inputs)
+        return {};
+    m_state.route[m_state.videoSlots() + k] = input;
+    return { lrAudioReply(k) };
+}
+
 QByteArray SimDevice::displayEdid(int output) const
 {
     return SimEdid::displayEdid(u"SIM DISPLAY%1"_s.arg(output), output);

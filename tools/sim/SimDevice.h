@@ -49,6 +49,9 @@ public:
     QStringList panelRecall(int scene);
     QStringList panelSave(int scene);
     QStringList panelRelay(int relay, bool closed);
+    // Feeds audio output k (1..audio outputs) from input (1..inputs), or from none (0): the
+    // device then answers "LRAUDIO IN0" for it.
+    QStringList panelAudio(int k, int input);
 
     // The 256-byte EDID of the display simulated on an output.
     QByteArray displayEdid(int output) const;

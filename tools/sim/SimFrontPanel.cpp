@@ -41,6 +41,7 @@ QString SimFrontPanel::helpText()
            u"  recall N             recall preset N\n"
            u"  save N               store the current state as preset N\n"
            u"  relay N on|off       close or open relay N\n"
+           u"  audio K I|none       feed audio output K from input I, or from no input\n"
            u"  state                show routing and signal states\n"
            u"  help                 this text\n"
            u"  quit                 stop the simulator\n"_s;
@@ -86,6 +87,9 @@ SimFrontPanel::Result SimFrontPanel::execute(const QString &line)
         result.unsolicited = m_device.panelRecall(number(w.at(1)));
     } else if (verb == u"save"_s && w.size() == 2) {
         result.unsolicited = m_device.panelSave(number(w.at(1)));
+    } else if (verb == u"audio"_s && w.size() == 3) {
+        const int input = w.at(2).toLower() == u"none"_s ? 0 : number(w.at(2));
+        result.unsolicited = m_device.panelAudio(number(w.at(1)), input);
     } else if (verb == u"relay"_s && w.size() == 3 && onOff(w.at(2)) >= 0) {
         result.unsolicited = m_device.panelRelay(number(w.at(1)), onOff(w.at(2)) == 1);
     } else {

@@ -119,7 +119,8 @@ QString SimHelpText()
     text += u'\n';
     text += u"Front-panel commands are read from standard input and the control socket:\n"_s;
     text += u"route I O[,O...] | signal I on|off|2 | display O on|off | recall N | save N |\n"
-            u"relay N on|off | state | help | quit\n"_s;
+            u"relay N on|off | audio K I|none | state | help | quit\n"
+            u"(audio K none leaves audio output K unrouted: it answers LRAUDIO IN0)\n"_s;
     return text;
 }
 

@@ -316,6 +316,40 @@ TEST_P(EveryModel, StateOverAPseudoTerminalIsTheSimulatorsState)
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, EveryModel, ::testing::ValuesIn(kModels), printModel);
 
+// A device whose audio outputs nothing feeds answers "LRAUDIO IN0": the full read goes through
+// all the same and shows those outputs unrouted.
+TEST(QuillonCli, AFullReadCompletesWithUnroutedAudioOutputs)
+{
+    const DeviceModel model = loadModel(u"QK-HM1616A"_s);
+    ASSERT_EQ(model.audiooutputs, 2);
+    SimProcess sim;
+    ASSERT_TRUE(sim.start(model.model));
+    SimDevice replica(model);
+    for (int k = 1; k <= model.audiooutputs; ++k) {
+        sim.frontPanel(u"audio %1 none"_s.arg(k));
+        replica.panelAudio(k, 0);
+    }
+    ClientHome home;
+    const QStringList connect { u"--model"_s, model.model, u"--connect"_s, sim.tcp(), u"--timeout"_s,
+        u"5"_s };
+    // The front panel is read on its own: ask until it has been.
+    bool unrouted = false;
+    for (int attempt = 0; attempt < 20 && !unrouted; ++attempt) {
+        const CliResult r = home.run(
+            QStringList { u"send"_s, u"GET OUT%1 LRAUDIO"_s.arg(model.audiooutputs), u"--wait"_s, u"1500"_s }
+            + connect);
+        unrouted = r.code == 0 && r.out.contains(u"LRAUDIO IN0"_s);
+    }
+    ASSERT_TRUE(unrouted);
+
+    const CliResult r = home.run(QStringList { u"state"_s, u"--json"_s } + connect);
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QJsonObject state = parseJson(r);
+    expectSameState(state, model, replica.state());
+    const QJsonArray route = state[u"route"_s].toArray();
+    EXPECT_EQ(route.last().toInt(), 0);
+}
+
 struct FaultCase
 {
     const char *name;
