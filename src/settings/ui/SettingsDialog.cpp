@@ -34,6 +34,8 @@ constexpr int kPageWidth = kWidth - kPageLeft;
 constexpr int kStripHeight = 915;
 constexpr int kComPorts = SerialPortList::kMaxNumber;
 
+const QString kBuiltinLanguage = u"RU"_s;
+const QString kBuiltinLanguageName = u"Русский"_s;
 const QString kDialogColour = u"rgb(202,206,216)"_s;
 const QString kHighlightColour = u"rgb(248,248,248)"_s;
 
@@ -459,14 +461,24 @@ void SettingsDialog::load()
     m_reader.stop();
     SuppressEvents = false;
 
-    // The languages, selected as the settings have it (which shows the apply button).
-    m_lstTongue->clear();
+    // The languages, selected as the settings have it (which shows the apply button). The
+    // built-in language needs no file, but without its entry no one could choose it again.
     const Language &language = m_session.language;
+    QStringList entries;
+    if (language.findCode(kBuiltinLanguage) == 0)
+        entries.append(kBuiltinLanguage + u' ' + kBuiltinLanguageName);
+    for (qsizetype k = 1; k < language.LanguageCodes.size(); ++k)
+        entries.append(language.LanguageCodes.at(k) + u' ' + language.LanguageNames.value(k));
     int selected = -1;
-    for (qsizetype k = 1; k < language.LanguageCodes.size(); ++k) {
-        m_lstTongue->addItem(language.LanguageCodes.at(k) + u' ' + language.LanguageNames.value(k));
-        if (language.LanguageCodes.at(k).compare(m_session.settings.Tongue, Qt::CaseInsensitive) == 0)
-            selected = int(k - 1);
+    {
+        const QSignalBlocker blocker(m_lstTongue);
+        m_lstTongue->clear();
+        for (const QString &entry : std::as_const(entries)) {
+            if (entry.section(u' ', 0, 0).compare(m_session.settings.Tongue, Qt::CaseInsensitive) == 0)
+                selected = m_lstTongue->count();
+            m_lstTongue->addItem(entry);
+        }
+        m_lstTongue->setCurrentIndex(-1);
     }
     m_lstTongue->setCurrentIndex(selected);
 
