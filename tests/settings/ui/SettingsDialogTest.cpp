@@ -392,6 +392,20 @@ TEST(SettingsDialogRead, StateTextFollowsTheReadAndClosingStopsIt)
     EXPECT_EQ(rig.link().LinkKind, u"tcp"_s);
     EXPECT_EQ(rig.transports.tcp().writes.size(), before);
 
+    // A read that waits first (after an apply) counts its second down in ticks, with the
+    // device pages disabled meanwhile.
+    d.StartSettingsRead(true);
+    EXPECT_FALSE(rig.child<QWidget>(u"page_GO_INIT"_s)->isEnabled());
+    EXPECT_TRUE(rig.child<QWidget>(u"page_GO_GUI"_s)->isEnabled());
+    const int sleeps = rig.wait.sleeps();
+    for (int k = 1; k < SettingsReadSequencer::kPauseTicks; ++k)
+        d.readTick();
+    EXPECT_FALSE(rig.child<QWidget>(u"page_GO_INIT"_s)->isEnabled());
+    EXPECT_EQ(rig.wait.sleeps(), sleeps);
+    d.readTick();
+    EXPECT_TRUE(rig.child<QWidget>(u"page_GO_INIT"_s)->isEnabled());
+    EXPECT_EQ(state->text(), u"Чтение текущих параметров"_s);
+
     // Closing stops the read before anything else.
     d.StartSettingsRead(false);
     d.done(QDialog::Rejected);
