@@ -5,6 +5,7 @@
 #include "app/ShortInfoDialog.h"
 #include "crosspoint/ui/CrosspointOutputMenu.h"
 #include "crosspoint/ui/CrosspointView.h"
+#include "settings/ui/SettingsDialog.h"
 
 using namespace Qt::StringLiterals;
 
@@ -28,6 +29,9 @@ void RegisterAppForms(AppContext &app)
         return view;
     });
     app.forms.registerForm(u"frmSHORT"_s, [] { return std::make_unique<ShortInfoDialog>(); });
+    app.forms.registerForm(u"frmSETTINGS"_s, [&app] {
+        return std::make_unique<SettingsDialog>(app.session, app.services.dialogs, app.applicationFolder);
+    });
 }
 
 std::unique_ptr<MainWindow> MakeMainWindow(AppContext &app)

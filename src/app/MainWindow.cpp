@@ -18,6 +18,7 @@
 #include "platform/WaitService.h"
 #include "presets/PresetEntries.h"
 #include "session/ShortDeviceText.h"
+#include "settings/ui/SettingsDialog.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -134,8 +135,8 @@ MainWindow::MainWindow(AppContext &app, QWidget *parent)
     QComboBox *presets = m_bar->presetList();
     connect(presets, &QComboBox::activated, this, &MainWindow::presetChosen);
     connect(m_bar, &ButtonBar::aboutRequested, this, &MainWindow::showAbout);
-    // The settings dialog and the preset dialog are not part of this version.
-    m_bar->settingsButton()->setEnabled(false);
+    connect(m_bar->settingsButton(), &QToolButton::clicked, this, &MainWindow::openSettings);
+    // The preset dialog is not part of this version.
     m_bar->presetsButton()->setEnabled(false);
 
     m_pollTimer.setObjectName(u"Timer_POLL"_s);
@@ -180,7 +181,7 @@ void MainWindow::buildMenus()
     m_short = menuItem(m_fileMenu, u"mnuSHORT"_s, u"Седения о приборе"_s);
     connect(m_short, &QAction::triggered, this, &MainWindow::showShortInfo);
     m_settings = menuItem(m_fileMenu, u"mnuSETTINGS"_s, u"Настройки..."_s);
-    m_settings->setEnabled(false); // the settings dialog is not part of this version
+    connect(m_settings, &QAction::triggered, this, &MainWindow::openSettings);
     m_sp2 = separator(m_fileMenu, u"mnuSP2"_s);
     m_exit = menuItem(m_fileMenu, u"mnuEXIT"_s, u"Выход"_s);
     connect(m_exit, &QAction::triggered, this, &QWidget::close);
@@ -492,6 +493,42 @@ void MainWindow::showShortInfo()
     box.setText(ShortDeviceText(
         *record, m_session.selectedModel(), m_session.state, m_session.messages, m_session.settings.Tongue));
     box.exec();
+}
+
+void MainWindow::openSettings()
+{
+    if (m_app.AdminMode == 0 || m_settingsOpen)
+        return;
+    m_settingsOpen = true;
+    QToolButton *button = m_bar->settingsButton();
+    button->setEnabled(false);
+    // The dialog owns the link while it is open.
+    SetMainPollRunning(false);
+    {
+        SettingsDialog dialog(m_session, m_app.services.dialogs, m_app.applicationFolder, this);
+        connect(&dialog, &SettingsDialog::matrixClearRequested, this, &MainWindow::matrixClearRequested);
+        ApplyLanguageToForm(m_session.language, &dialog);
+        dialog.load();
+        dialog.exec();
+    }
+    const DeviceRecord *record = m_session.registry.selectedRecord();
+    if (record && IsValidDeviceKey(record->MAC) && !m_session.saveSelectedDevice())
+        m_app.services.dialogs.message(m_session.messages.text(Msg::DeviceFileNotSaved,
+                                           DeviceFilePath(m_session.registry.settingsPath(), record->MAC)),
+            m_session.messages.text(Msg::FileWriteError), DialogService::Buttons::Ok,
+            DialogService::Icon::Exclamation);
+    // The interface settings changed in memory; they are kept at once, not only at shutdown.
+    m_session.saveSettings();
+    m_app.applyLanguage();
+    ApplyLanguageToForm(m_session.language, this);
+    if (m_crosspoint)
+        ApplyLanguageToForm(m_session.language, m_crosspoint);
+    RefreshMainWindow();
+    m_session.state.ChangeCount = DeviceState::kFullRepaint;
+    m_session.sequencer.startFullRead();
+    SetMainPollRunning(true);
+    button->setEnabled(true);
+    m_settingsOpen = false;
 }
 
 void MainWindow::showAbout()

@@ -61,6 +61,11 @@ public:
     void PresetShortcut(int key, Qt::KeyboardModifiers modifiers);
     void SelectPresetByNumber(int n);
 
+    // The settings dialog (administrator only): the poll stops while it is open; afterwards
+    // the device's file and the settings are saved, the language is applied, the window
+    // refreshed and a full read started.
+    void openSettings();
+
     // Hands the link to a dialog (off: the poll stops, the link closes, the indicator shows
     // the setting-up state) and takes it back (on).
     void SetMainPollRunning(bool on);
@@ -109,6 +114,7 @@ private:
     int m_buttonBarHeight = 0; // ButtonBarHeight, twips
     bool m_loaded = false;
     bool m_unloaded = false;
+    bool m_settingsOpen = false;
 
     QMenu *m_fileMenu = nullptr;
     QAction *m_search = nullptr;

@@ -149,13 +149,15 @@ const std::array<QString, Messages::kCount + 1> &builtinTable()
         u"Поддерживает аудио"_s, // 132
         u"Выберите com-порт компьютера и правильный файл с прошивкой прибора"_s, // 133
         u"Прошивка прибора"_s, // 134
+        u"«%1» не годится как IP-адрес шлюза: нужен адрес вида 192.168.0.7, не широковещательный, не групповой и не 0.x.x.x"_s, // 135
+        u"Не удалось сохранить данные прибора в файл %1"_s, // 136
     };
     return table;
 }
 
 constexpr int kGrowStep = 10;
 
-static_assert(static_cast<int>(Msg::DeviceFirmware) == Messages::kCount, "Msg names the whole table");
+static_assert(static_cast<int>(Msg::DeviceFileNotSaved) == Messages::kCount, "Msg names the whole table");
 
 } // namespace
 

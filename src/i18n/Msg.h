@@ -139,6 +139,8 @@ enum class Msg : int {
     SupportsAudio = 132,
     SelectComPortAndFirmware = 133,
     DeviceFirmware = 134,
+    GatewayAddressRefused = 135, // %1 the address typed
+    DeviceFileNotSaved = 136, // %1 the file
 };
 
 } // namespace qk

@@ -31,11 +31,12 @@ bool isPortNumber(const QString &word, int &port)
     return port >= 1 && port <= 65535;
 }
 
-// The TCP port of the model's default network parameters ("tcp,ip,mask,gateway,port"), or 23.
-int modelHostPort(const QString &defaultIpParameters)
+// The port of the model's default network parameters ("tcp,ip,mask,gateway,port") when they
+// are for the same transport, else 23.
+int modelHostPort(const QString &defaultIpParameters, const QString &kind)
 {
     const QStringList items = defaultIpParameters.split(u',');
-    if (items.size() >= 5 && items.at(0).trimmed() == u"tcp"_s)
+    if (items.size() >= 5 && items.at(0).trimmed() == kind)
         return LeadingInt(items.at(4));
     return kDefaultHostPort;
 }
@@ -71,14 +72,14 @@ void Link::SelectLinkParameters(const QString &text, const LinkSelection &select
                 const int modelBaud = LeadingInt(selection.defaultComBaud);
                 m_params.ComBaud = modelBaud < kMinComBaud ? u"9600"_s : QString::number(modelBaud);
             }
-        } else if (kind == u"tcp"_s) {
+        } else if (kind == u"tcp"_s || kind == u"udp"_s) {
             m_params.HostAddress = TakeToken(rest, u" "_s, true, true);
             int port = 0;
             // A port written in the string wins over the model's default.
             if (!isPortNumber(TakeToken(rest, u" "_s, true, true), port))
-                port = modelHostPort(selection.defaultIpParameters);
+                port = modelHostPort(selection.defaultIpParameters, kind);
             m_params.HostPort = port;
-            m_params.LinkKind = u"tcp"_s;
+            m_params.LinkKind = kind;
         }
     }
     m_params.ReceiveBuffer.clear();

@@ -7,10 +7,12 @@
 #include "i18n/Messages.h"
 #include "presets/PresetEntries.h"
 #include "support/QtPrinters.h"
+#include "settings/ui/SettingsDialog.h"
 
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -289,10 +291,11 @@ TEST(MainWindowModes, AdministratorSeesEverythingAndTheExchangeLineOnRequest)
         (QStringList { u"mnuSEARCH"_s, u"mnuLAST"_s, u"mnuSP1"_s, u"mnuLASTN_CLEAR"_s, u"mnuCHANGE_NAMES"_s,
             u"mnuSHORT"_s, u"mnuSETTINGS"_s, u"mnuSP2"_s, u"mnuEXIT"_s }));
     EXPECT_FALSE(w.buttonBar()->settingsButton()->isHidden());
-    // Windows of later versions are offered but not enabled.
-    for (const QString &name : { u"mnuSEARCH"_s, u"mnuCHANGE_NAMES"_s, u"mnuSETTINGS"_s })
+    // Windows of later versions are offered but not enabled; the settings are.
+    for (const QString &name : { u"mnuSEARCH"_s, u"mnuCHANGE_NAMES"_s })
         EXPECT_FALSE(action(w, name)->isEnabled()) << name.toStdString();
-    EXPECT_FALSE(w.buttonBar()->settingsButton()->isEnabled());
+    EXPECT_TRUE(action(w, u"mnuSETTINGS"_s)->isEnabled());
+    EXPECT_TRUE(w.buttonBar()->settingsButton()->isEnabled());
 
     EXPECT_TRUE(w.buttonBar()->exchangeLine()->isHidden());
     EXPECT_EQ(w.buttonBar()->height(), TwipsToPixels(980 - 250));
@@ -329,6 +332,47 @@ TEST(MainWindowModes, DialogsTakeTheLinkAndGiveItBack)
     EXPECT_TRUE(w.pollTimer().isActive());
     EXPECT_EQ(w.buttonBar()->shownLed(), LedColour::Off);
     EXPECT_TRUE(w.buttonBar()->linkText()->text().isEmpty());
+}
+
+TEST(MainWindowSettings, DialogOwnsTheLinkAndTheWindowTakesItBackAndReadsInFull)
+{
+    AppRig rig;
+    rig.addDevice({ u"Hall"_s, u"QK-HM88M"_s, kMacA, {} });
+    rig.writeSettings({}, { kMacA });
+    MainWindow &w = rig.start();
+    w.pollTimer().start();
+    rig.context->session.state.ReadProgress = 0;
+
+    bool opened = false, pollRan = true, buttonEnabled = true;
+    int cleared = 0;
+    QObject::connect(&w, &MainWindow::matrixClearRequested, &w, [&] { ++cleared; });
+    QTimer::singleShot(0, &w, [&] {
+        auto *dialog = w.findChild<SettingsDialog *>();
+        ASSERT_NE(dialog, nullptr);
+        opened = dialog->isVisible();
+        pollRan = w.pollTimer().isActive();
+        buttonEnabled = w.buttonBar()->settingsButton()->isEnabled();
+        EXPECT_TRUE(dialog->readTimer().isActive());
+        dialog->findChild<QCheckBox *>(u"chkUSER_LOG"_s)->click();
+        dialog->findChild<QCheckBox *>(u"chkUSER_DOUBLEW"_s)->click();
+        // Esc closes as the done button does.
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    action(w, u"mnuSETTINGS"_s)->trigger();
+
+    EXPECT_TRUE(opened);
+    EXPECT_FALSE(pollRan);
+    EXPECT_FALSE(buttonEnabled);
+    EXPECT_EQ(cleared, 0) << "the same device stays";
+    EXPECT_EQ(w.findChild<SettingsDialog *>(), nullptr);
+    EXPECT_TRUE(w.pollTimer().isActive());
+    EXPECT_TRUE(w.buttonBar()->settingsButton()->isEnabled());
+    EXPECT_EQ(rig.context->session.state.ReadProgress, 1);
+    // The end user's permissions are in the settings file once the dialog is closed.
+    const QString settings = QString::fromUtf8(test::readBytes(rig.settingsPath));
+    EXPECT_TRUE(settings.contains(u"USERShowLOG=1"_s)) << settings.toStdString();
+    EXPECT_TRUE(settings.contains(u"USERCrossDoubleWidth=1"_s)) << settings.toStdString();
+    EXPECT_TRUE(rig.dialogs.shown().isEmpty());
 }
 
 TEST(MainWindowModes, TitleFromTheCommandLine)

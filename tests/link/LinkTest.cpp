@@ -61,8 +61,12 @@ TEST(SelectLinkParameters, ConnectionStrings)
             u"10.0.0.5"_s, 23 },
         { u"tcp 10.0.0.5"_s, {}, u"tcp,1.2.3.4,255.0.0.0"_s, u"tcp"_s, 1, u"9600"_s, u"10.0.0.5"_s, 23 },
         { u"TCP"_s, {}, {}, u"tcp"_s, 1, u"9600"_s, {}, 23 },
-        // A stored string never selects UDP; nonsense selects no link.
-        { u"udp 10.0.0.5 4001"_s, {}, {}, {}, 1, u"9600"_s, u"1.1.1.1"_s, 99 },
+        // A UDP choice is read back as UDP, with the model's port only when its default is UDP.
+        { u"udp 10.0.0.5 4001"_s, {}, {}, u"udp"_s, 1, u"9600"_s, u"10.0.0.5"_s, 4001 },
+        { u"UDP 10.0.0.5"_s, {}, u"udp,1.2.3.4,255.0.0.0,1.2.3.1,8000"_s, u"udp"_s, 1, u"9600"_s,
+            u"10.0.0.5"_s, 8000 },
+        { u"udp 10.0.0.5"_s, {}, kDefaultIp, u"udp"_s, 1, u"9600"_s, u"10.0.0.5"_s, 23 },
+        // Nonsense selects no link.
         { u"serial 3"_s, {}, {}, {}, 1, u"9600"_s, u"1.1.1.1"_s, 99 },
     };
     for (const Case &c : cases) {

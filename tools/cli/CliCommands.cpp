@@ -2,10 +2,12 @@
 
 #include "CliOptions.h"
 #include "CliSession.h"
+#include "SettingsReport.h"
 #include "StateReport.h"
 
 #include "link/CommandText.h"
 #include "link/DeviceCommands.h"
+#include "settings/SettingsReadSequencer.h"
 
 #include <QEventLoop>
 #include <QJsonDocument>
@@ -101,6 +103,17 @@ int CliCommands::run(const QStringList &arguments)
                     u"output %1 does not exist: the model has %2 outputs"_s.arg(o).arg(s.OutputCount));
         }
     }
+    if (options.command == u"settings"_s) {
+        const DeviceState &s = session.device.state;
+        if (options.settingsInput > s.InputCount)
+            return fail(kExitUsage,
+                u"input %1 does not exist: the model has %2 inputs"_s.arg(options.settingsInput)
+                    .arg(s.InputCount));
+        if (options.settingsOutput > s.OutputCount)
+            return fail(kExitUsage,
+                u"output %1 does not exist: the model has %2 outputs"_s.arg(options.settingsOutput)
+                    .arg(s.OutputCount));
+    }
     const int code = session.connectDevice(options.timeoutSeconds * 1000, error);
     if (code != kExitOk)
         return fail(code, error);
@@ -111,6 +124,8 @@ int CliCommands::run(const QStringList &arguments)
         return route(session, options);
     if (options.command == u"send"_s)
         return send(session, options);
+    if (options.command == u"settings"_s)
+        return settings(session, options);
     return watch(session, options);
 }
 
@@ -242,6 +257,74 @@ int CliCommands::watch(CliSession &session, const CliOptions &options)
         loop.exec();
     session.stopPolling();
     return result;
+}
+
+int CliCommands::settings(CliSession &session, const CliOptions &options)
+{
+    DeviceSession &device = session.device;
+    DeviceState &s = device.state;
+    SettingsReadSequencer reader(
+        s, device.sender, [&device]() -> const DeviceModel & { return device.selectedModel(); });
+    // The client reports a time-out instead of reading again.
+    reader.setRetry(false);
+    QTimer timer;
+    timer.setInterval(SettingsReadSequencer::kTickMs);
+    timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer, &QTimer::timeout, &reader, &SettingsReadSequencer::SettingsTick);
+
+    SettingsReport report;
+    report.model = device.selectedModel().model;
+    // Each pass reads one input and one output; --all takes every input and output once.
+    QList<std::pair<int, int>> passes;
+    if (options.settingsAll) {
+        for (int k = 1; k <= std::max(s.InputCount, s.OutputCount); ++k)
+            passes.append({ std::min(k, s.InputCount), std::min(k, s.OutputCount) });
+    } else {
+        passes.append({ options.settingsInput, options.settingsOutput });
+    }
+    for (qsizetype pass = 0; pass < passes.size(); ++pass) {
+        s.SelectedInput = passes.at(pass).first;
+        s.SelectedOutput = passes.at(pass).second;
+        QEventLoop loop;
+        bool completed = false;
+        QObject::connect(&reader, &SettingsReadSequencer::readCompleted, &loop, [&] {
+            completed = true;
+            loop.quit();
+        });
+        QObject::connect(&reader, &SettingsReadSequencer::readTimedOut, &loop, &QEventLoop::quit);
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+        deadline.start(options.timeoutSeconds * 1000);
+        reader.start();
+        timer.start();
+        loop.exec();
+        timer.stop();
+        const int step = int(reader.step());
+        reader.stop();
+        if (!completed)
+            return fail(kExitNoLink,
+                u"the settings read of IN%1 and OUT%2 got no answer (step %3): %4"_s.arg(s.SelectedInput)
+                    .arg(s.SelectedOutput)
+                    .arg(step)
+                    .arg(session.linkProblem()));
+        const SettingsReadValues values = SettingsValuesFromSlots(s);
+        if (pass == 0 || passes.at(pass).first != passes.at(pass - 1).first)
+            report.inputs.append(values);
+        if (pass == 0 || passes.at(pass).second != passes.at(pass - 1).second)
+            report.outputs.append(values);
+    }
+    report.version = reader.versionText();
+    report.serial = reader.serialText();
+    report.reserve = InputReserveOf(s);
+    report.infrared = s.IrOn != 0;
+    report.panelLock = s.PanelLockOn != 0;
+    if (options.json)
+        m_out << QJsonDocument(report.toJson()).toJson(QJsonDocument::Indented);
+    else
+        m_out << report.toText(device.selectedModel(), device.settings.Tongue);
+    m_out.flush();
+    return kExitOk;
 }
 
 } // namespace qk

@@ -29,6 +29,7 @@ private:
     int route(CliSession &session, const CliOptions &options);
     int send(CliSession &session, const CliOptions &options);
     int watch(CliSession &session, const CliOptions &options);
+    int settings(CliSession &session, const CliOptions &options);
     int fail(int code, const QString &message);
 
     QTextStream &m_out;

@@ -22,6 +22,9 @@ const CommandSpec kCommands[] = {
         u"Switch input IN to the outputs and print the routing the device reports." },
     { u"send", u" \"COMMAND[|COMMAND...]\"", u"Send commands as they are and print the replies." },
     { u"watch", u"", u"Read the state, then print replies and state changes until interrupted." },
+    { u"settings", u"",
+        u"Read the device's settings (version, serial number, an input's and an output's settings, "
+        u"input reserve, infrared, panel lock) as the settings dialog does, and print them." },
 };
 
 const CommandSpec *findCommand(const QString &name)
@@ -60,8 +63,13 @@ QList<OptionSpec> optionsOf(const QString &command)
     if (command == u"models"_s || command == u"devices"_s)
         return list;
     list += QList<OptionSpec>(std::begin(kDeviceOptions), std::end(kDeviceOptions));
-    if (command == u"state"_s || command == u"route"_s)
+    if (command == u"state"_s || command == u"route"_s || command == u"settings"_s)
         list.append({ u"json", nullptr, u"Print JSON instead of text." });
+    if (command == u"settings"_s) {
+        list.append({ u"input", u"N", u"The input whose settings are read (default 1)." });
+        list.append({ u"output", u"N", u"The output whose settings are read (default 1)." });
+        list.append({ u"all", nullptr, u"Read the settings of every input and output in turn." });
+    }
     if (command == u"send"_s)
         list.append({ u"wait", u"MS", u"Collect replies for MS milliseconds (default 1000)." });
     if (command == u"watch"_s)
@@ -85,7 +93,7 @@ QString optionsHelp(const QList<OptionSpec> &options)
 bool takesValue(const QString &name)
 {
     static const QStringList names { u"settings"_s, u"log"_s, u"timeout"_s, u"device"_s, u"model"_s,
-        u"connect"_s, u"wait"_s };
+        u"connect"_s, u"wait"_s, u"input"_s, u"output"_s };
     return names.contains(name);
 }
 
@@ -103,7 +111,8 @@ bool toInt(const QString &text, int low, int high, int &value)
 
 bool CliOptions::needsDevice() const
 {
-    return command == u"state"_s || command == u"route"_s || command == u"send"_s || command == u"watch"_s;
+    return command == u"state"_s || command == u"route"_s || command == u"send"_s || command == u"watch"_s
+        || command == u"settings"_s;
 }
 
 QString CliHelpText(const QString &command)
@@ -202,8 +211,23 @@ bool ParseCliOptions(const QStringList &arguments, CliOptions &options, QString 
             }
         }
     }
-    if (first == u"state"_s || first == u"route"_s)
+    if (first == u"state"_s || first == u"route"_s || first == u"settings"_s)
         options.json = has(u"json");
+    if (first == u"settings"_s) {
+        options.settingsAll = has(u"all");
+        if (has(u"input") && !toInt(value(u"input"), 1, 999, options.settingsInput)) {
+            error = u"--input wants an input number, not \"%1\""_s.arg(value(u"input"));
+            return false;
+        }
+        if (has(u"output") && !toInt(value(u"output"), 1, 999, options.settingsOutput)) {
+            error = u"--output wants an output number, not \"%1\""_s.arg(value(u"output"));
+            return false;
+        }
+        if (options.settingsAll && (has(u"input") || has(u"output"))) {
+            error = u"--all reads every input and output: leave out --input and --output"_s;
+            return false;
+        }
+    }
     if (first == u"watch"_s)
         options.allReplies = has(u"all");
     if (first == u"send"_s && has(u"wait") && !toInt(value(u"wait"), 0, 3600000, options.waitMs)) {

@@ -9,7 +9,7 @@ namespace qk {
 // The command line of quillon-cli: a command and its options.
 struct CliOptions
 {
-    QString command; // models, devices, state, route, send, watch
+    QString command; // models, devices, state, route, send, watch, settings
     bool help = false; // --help: print the command's help and stop
 
     QString settingsFile; // --settings: the settings file instead of the user's own
@@ -23,6 +23,9 @@ struct CliOptions
     bool json = false; // state, route: print JSON
     int waitMs = 1000; // send: how long replies are collected
     bool allReplies = false; // watch: also the answers to the poll's queries
+    int settingsInput = 1; // settings: the input and output read
+    int settingsOutput = 1;
+    bool settingsAll = false; // settings: every input and output in turn
 
     int routeInput = 0; // route IN OUT[,OUT...]
     QList<int> routeOutputs;

@@ -3,6 +3,7 @@
 
 #include "SimCatalogue.h"
 #include "SimDevice.h"
+#include "config/OptionList.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -588,6 +589,134 @@ TEST(QuillonCli, WatchPrintsFrontPanelChangesUntilStopped)
     ASSERT_TRUE(watch.waitForFinished(10000));
     EXPECT_EQ(watch.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(watch.exitCode(), 0);
+}
+
+// The first device code of choice k of an option list; empty when the model has no such choice.
+QString optionCode(const OptionList &options, int k)
+{
+    return k <= OptionCount(options) ? options.at(k).Key.split(u'|').first() : QString();
+}
+
+// Commands that move the settings the settings read asks for away from their defaults on
+// input i and output o, as far as the model offers them.
+QStringList settingsCommands(const DeviceModel &m, int i, int o)
+{
+    QStringList c;
+    auto choose = [&c](const QString &command, const OptionList &options) {
+        const QString code = optionCode(options, OptionCount(options));
+        if (!code.isEmpty())
+            c << command + code;
+    };
+    choose(u"SET IN%1 AUDIO "_s.arg(i), m.inputaudiotype);
+    choose(u"SET OUT%1 OUT-SIGNAL "_s.arg(o), m.outputresolution);
+    choose(u"SET OUT%1 OUT-TYPE "_s.arg(o), m.outputmode);
+    choose(u"SET OUT%1 MIRROR "_s.arg(o), m.rotation);
+    choose(u"SET OUT%1 TSP "_s.arg(o), m.testpattern);
+    choose(m.nosignaleachout ? u"SET OUT%1 VKA "_s.arg(o) : u"SET OUT VKA "_s, m.nosignal);
+    c << u"SET OUT%1 RESO-USER 1280 1024"_s.arg(o);
+    if (FindOption(m.inreserve, u"2"_s) != 0 && m.inputs >= 4)
+        c << u"SET SYS BIND ON"_s << u"SET SYS BIND-PORT 3 ON"_s;
+    else if (FindOption(m.inreserve, u"1"_s) != 0)
+        c << u"SET SYS BACKUP-PORT 2"_s << u"SET SYS BACKUP ON"_s;
+    return c << u"SET SYS IR OFF"_s << u"SET SYS PANEL-LOCK ON"_s;
+}
+
+void expectSameSettings(const QJsonObject &j, const DeviceModel &m, const SimState &s, int i, int o)
+{
+    EXPECT_EQ(j[u"model"_s].toString(), m.model);
+    EXPECT_EQ(j[u"version"_s].toString(), s.version);
+    EXPECT_EQ(j[u"serial"_s].toString(), s.serial);
+    const QJsonObject in = j[u"inputs"_s].toArray().first().toObject();
+    EXPECT_EQ(in[u"input"_s].toInt(), i);
+    EXPECT_EQ(in[u"audio"_s].toString(), OptionCount(m.inputaudiotype) > 0 ? s.inAudio[i] : QString());
+    EXPECT_EQ(in[u"signal"_s].toString(), s.inState[i] == 0 ? QString() : s.inSignal[i]);
+
+    const QJsonObject out = j[u"outputs"_s].toArray().first().toObject();
+    EXPECT_EQ(out[u"output"_s].toInt(), o);
+    // The device words a resolution by one of its option's codes.
+    EXPECT_EQ(FindOption(m.outputresolution, out[u"resolution"_s].toString()),
+        FindOption(m.outputresolution, s.outSignal[o]));
+    EXPECT_EQ(out[u"userResolution"_s].toString(), u"%1x%2"_s.arg(s.userResoH[o]).arg(s.userResoV[o]));
+    EXPECT_EQ(
+        out[u"noSignal"_s].toString(), m.nosignalcanread ? s.outVka[m.nosignaleachout ? o : 0] : QString());
+    EXPECT_EQ(out[u"outputMode"_s].toString(), s.outType[o].section(u' ', 0, 0));
+    EXPECT_EQ(out[u"rotation"_s].toString(), s.outMirror[o]);
+    EXPECT_EQ(out[u"testPattern"_s].toString(), s.outTsp[o]);
+
+    const QJsonObject reserve = j[u"reserve"_s].toObject();
+    const int mode = s.backup ? 1 : s.bind ? 2 : 0;
+    EXPECT_EQ(reserve[u"mode"_s].toInt(), mode);
+    if (mode == 1) {
+        EXPECT_EQ(reserve[u"backupInput"_s].toInt(), s.backupPort);
+    }
+    if (mode == 2) {
+        QJsonArray pairs;
+        for (int p : s.bindPorts)
+            pairs.append(p);
+        EXPECT_EQ(reserve[u"pairs"_s].toArray(), pairs);
+    }
+    EXPECT_EQ(j[u"infrared"_s].toBool(), s.ir);
+    EXPECT_EQ(j[u"panelLock"_s].toBool(), s.panelLock);
+}
+
+TEST_P(EveryModel, SettingsReadIsTheSimulatorsState)
+{
+    const DeviceModel model = loadModel(GetParam());
+    SimProcess sim;
+    ASSERT_TRUE(sim.start(model.model));
+    ClientHome home;
+    const QStringList connect { u"--model"_s, model.model, u"--connect"_s, sim.tcp() };
+    // The last input and output, so that a read of the first would show.
+    const int i = model.inputs, o = model.outputs;
+    SimDevice replica(model);
+    setUp(home, connect, settingsCommands(model, i, o), replica);
+
+    const CliResult r = home.run(QStringList { u"settings"_s, u"--json"_s, u"--input"_s, QString::number(i),
+                                     u"--output"_s, QString::number(o) }
+        + connect);
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    expectSameSettings(parseJson(r), model, replica.state(), i, o);
+}
+
+TEST(QuillonCliSettings, AllReadsEveryInputAndOutputOnce)
+{
+    const DeviceModel model = loadModel(u"QK-HM84"_s);
+    SimProcess sim;
+    ASSERT_TRUE(sim.start(model.model));
+    ClientHome home;
+    const QStringList connect { u"--model"_s, model.model, u"--connect"_s, sim.tcp() };
+    const CliResult r = home.run(QStringList { u"settings"_s, u"--json"_s, u"--all"_s } + connect);
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QJsonObject j = parseJson(r);
+    const QJsonArray inputs = j[u"inputs"_s].toArray();
+    const QJsonArray outputs = j[u"outputs"_s].toArray();
+    ASSERT_EQ(inputs.size(), model.inputs);
+    ASSERT_EQ(outputs.size(), model.outputs);
+    for (int k = 1; k <= model.inputs; ++k)
+        EXPECT_EQ(inputs[k - 1].toObject()[u"input"_s].toInt(), k);
+    for (int k = 1; k <= model.outputs; ++k)
+        EXPECT_EQ(outputs[k - 1].toObject()[u"output"_s].toInt(), k);
+}
+
+TEST(QuillonCliSettings, ASilentDeviceEndsWithExitThreeAndBadNumbersWithTwo)
+{
+    ClientHome home;
+    // Every answer comes 6 s late: the probe's still counts, the version query's 5 s run out
+    // first, and the client stops there instead of reading again.
+    SimProcess sim;
+    ASSERT_TRUE(sim.start(u"QK-HM44S"_s, { u"--latency"_s, u"6000"_s }));
+    const QStringList connect { u"--model"_s, u"QK-HM44S"_s, u"--connect"_s, sim.tcp(), u"--timeout"_s,
+        u"8"_s };
+    const CliResult r = home.run(QStringList { u"settings"_s } + connect);
+    EXPECT_EQ(r.code, 3) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(u"settings read"_s)) << r.err.toStdString();
+    EXPECT_TRUE(r.out.isEmpty());
+
+    for (const QStringList &bad : { QStringList { u"--input"_s, u"5"_s },
+             QStringList { u"--output"_s, u"0"_s }, QStringList { u"--all"_s, u"--input"_s, u"2"_s } }) {
+        const CliResult usage = home.run(QStringList { u"settings"_s } + bad + connect);
+        EXPECT_EQ(usage.code, 2) << bad.join(u' ').toStdString();
+    }
 }
 
 } // namespace
