@@ -6,8 +6,8 @@
 #include "i18n/LanguageTemplate.h"
 #include "i18n/Messages.h"
 #include "presets/PresetEntries.h"
-#include "support/QtPrinters.h"
 #include "settings/ui/SettingsDialog.h"
+#include "support/QtPrinters.h"
 
 #include <QAbstractItemView>
 #include <QAction>
