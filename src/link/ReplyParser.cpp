@@ -102,6 +102,22 @@ void ReplyParser::ParseReplies(QStringView received)
         m_pos = 0;
     }
     m_leftSize = buffer.size();
+    if (m_routingChanged) {
+        m_routingChanged = false;
+        emit routingChanged();
+    }
+}
+
+bool ReplyParser::setRoute(int o, int input)
+{
+    QList<int> &route = m_state.Route;
+    if (o < 0 || o >= route.size())
+        return false;
+    if (route.at(o) != input) {
+        route[o] = input;
+        m_routingChanged = true;
+    }
+    return true;
 }
 
 // Takes the next frame off the buffer; false when the buffer holds no complete frame.
@@ -225,7 +241,7 @@ void ReplyParser::systemReply(ReplyWords &words, bool &echo)
     if (keyword == u"ROUTE-MATRIX") {
         s.ReplyRoute = rest;
         for (int o = 1; o <= s.VideoOutputSlots() && !words.atEnd(); ++o)
-            ListSet(s.Route, o, replyInput(words));
+            setRoute(o, replyInput(words));
     } else if (keyword == u"DEVNAME") {
         s.ReplyDevName = rest;
     } else if (keyword == u"FACTORYDEVNAME") {
@@ -283,7 +299,7 @@ void ReplyParser::routeReply(int input, ReplyWords &words)
     const QStringView rest = words.rest();
     if (rest.startsWith(u"ALL")) {
         for (int o = 1; o <= s.VideoOutputSlots(); ++o)
-            ListSet(s.Route, o, input);
+            setRoute(o, input);
         return;
     }
     if (rest.size() <= 3)
@@ -291,7 +307,7 @@ void ReplyParser::routeReply(int input, ReplyWords &words)
     for (const QStringView item : rest.sliced(3).tokenize(u',')) {
         const int o = ReplyWords::number(item);
         if (o >= 1 && o <= s.VideoOutputSlots())
-            ListSet(s.Route, o, input);
+            setRoute(o, input);
     }
 }
 
@@ -409,7 +425,7 @@ void ReplyParser::outputReply(ReplyWords &words)
         if (input < 1 || input > s.InputCount)
             return;
         const int index = s.VideoOutputSlots() + (o != 0 ? o : 1);
-        if (ListSet(s.Route, index, input))
+        if (setRoute(index, input))
             s.ReplyLrAudio = rest;
     } else if (keyword == u"MVINPUT") {
         s.ReplyMvInput = rest;
