@@ -28,8 +28,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPaintEvent>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -79,14 +81,15 @@ bool waitFor(const std::function<bool()> &done, int timeoutMs)
     return true;
 }
 
-// Notes the time of the first paint of a widget, and of the first paint that shows
-// what `awaited` looks for.
+// Notes the time of the first paint of a widget, and of the first paint of `awaitedArea`
+// that shows what `awaited` looks for.
 class PaintWatch : public QObject
 {
 public:
     qint64 first = 0;
     qint64 shown = 0;
     std::function<bool()> awaited;
+    QRect awaitedArea; // empty: any paint
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -94,7 +97,9 @@ public:
             const qint64 now = monotonicNs();
             if (first == 0)
                 first = now;
-            if (shown == 0 && awaited && awaited())
+            const bool inArea = awaitedArea.isEmpty()
+                || static_cast<QPaintEvent *>(event)->region().intersects(awaitedArea);
+            if (shown == 0 && awaited && inArea && awaited())
                 shown = now;
         }
         return QObject::eventFilter(watched, event);
@@ -166,9 +171,14 @@ int runApplication(int argc, char **argv, const QString &settings, qint64 starte
         const int column = layout.columnOfInput(input);
         if (row < 0 || column < 0)
             continue;
-        const QPoint at = view->cellRect(column, row).center();
-        // Shown: a paint of the matrix with the new route in it.
+        const QRect cell = view->cellRect(column, row);
+        const QPoint at = cell.center();
+        // The operator clicks what is in sight: scroll the cell into view first.
+        window.clientArea()->ensureVisible(at.x(), at.y(), cell.width(), cell.height());
+        QTest::qWait(10);
+        // Shown: a paint of the clicked cell with the new route in it.
         viewPaint.shown = 0;
+        viewPaint.awaitedArea = cell;
         viewPaint.awaited = [&] {
             const CrosspointLayout &l = view->layout();
             return routedPicture(l.picture(l.columnOfInput(input), l.rowOfOutput(output)));

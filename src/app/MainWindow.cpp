@@ -147,6 +147,8 @@ MainWindow::MainWindow(AppContext &app, QWidget *parent)
     connect(&m_repaintTimer, &QTimer::timeout, this, &MainWindow::repaintTick);
 
     connect(&m_session.link, &Link::indicationChanged, this, &MainWindow::showLinkIndication);
+    // A switch is drawn as soon as its reply is stored, not at the next poll tick.
+    connect(&m_session.parser, &ReplyParser::routingChanged, this, &MainWindow::routingReplied);
     connect(&m_session.link, &Link::exchangeLineChanged, m_bar->exchangeLine(), &QLineEdit::setText);
     connect(&m_session.sequencer, &StateReadSequencer::refreshResultChanged, m_bar->diagnosticLabel(),
         [this](int value) { m_bar->diagnosticLabel()->setText(QString::number(value)); });
@@ -250,6 +252,7 @@ void MainWindow::load()
     RefreshMainWindow();
 
     m_pollTimer.start();
+    m_mainPollOn = true;
     m_repaintTimer.start();
 }
 
@@ -259,6 +262,7 @@ void MainWindow::unload()
         return;
     m_unloaded = true;
     m_pollTimer.stop();
+    m_mainPollOn = false;
     m_repaintTimer.stop();
     m_session.link.CloseLink();
     m_app.services.wait.processEvents();
@@ -548,11 +552,25 @@ void MainWindow::openSite()
 void MainWindow::pollTick()
 {
     m_session.sequencer.MainPollTick();
-    // A routing change is drawn at once rather than at the crosspoint's next own tick.
-    if (m_crosspoint && (m_session.state.ChangeCount & DeviceState::kFullRepaint) != 0)
-        m_crosspoint->tick();
+    drawRoutingChange();
     if (m_bar->linkArea()->isHidden())
         m_bar->linkArea()->show();
+}
+
+void MainWindow::routingReplied()
+{
+    // While the main poll is stopped a dialog reads the device and the matrix waits for it.
+    if (!m_mainPollOn)
+        return;
+    m_session.sequencer.refreshDisplayCells();
+    drawRoutingChange();
+}
+
+void MainWindow::drawRoutingChange()
+{
+    // Drawn at once rather than at the crosspoint's next own tick.
+    if (m_crosspoint && (m_session.state.ChangeCount & DeviceState::kFullRepaint) != 0)
+        m_crosspoint->tick();
 }
 
 void MainWindow::SetMainPollRunning(bool on)
@@ -561,6 +579,7 @@ void MainWindow::SetMainPollRunning(bool on)
         m_pollTimer.start();
     else
         m_pollTimer.stop();
+    m_mainPollOn = on;
     m_session.link.SetMainPollRunning(on);
 }
 

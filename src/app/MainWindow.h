@@ -91,6 +91,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void routingReplied();
+    // Rebuilds the crosspoint at once when the display cells say the routing changed.
+    void drawRoutingChange();
     void buildMenus();
     void presetChosen(int position);
     void historyChosen(int index);
@@ -109,6 +112,8 @@ private:
     QScrollArea *m_client = nullptr;
     CrosspointView *m_crosspoint = nullptr;
     QTimer m_pollTimer;
+    // The main poll owns the link (not a dialog); tests stop the timer and tick it themselves.
+    bool m_mainPollOn = false;
     QTimer m_repaintTimer;
     int m_repaintCountdown = 0; // MainRepaintCountdown
     int m_buttonBarHeight = 0; // ButtonBarHeight, twips

@@ -38,6 +38,15 @@ QRect CrosspointLayout::cellRect(int column, int row) const
     return QRect(columns.at(column).left, rows.at(row).top, cell.width + kCellOverlap, cell.height);
 }
 
+bool CrosspointLayout::sameExceptPictures(const CrosspointLayout &other) const
+{
+    return cell == other.cell && doubleWidth == other.doubleWidth && columns == other.columns
+        && rows == other.rows && pictures.size() == other.pictures.size() && mv4BoxShown == other.mv4BoxShown
+        && mv4BoxChecked == other.mv4BoxChecked && mv4BoxRect == other.mv4BoxRect
+        && rereadShown == other.rereadShown && mv4InputText == other.mv4InputText
+        && usedRight == other.usedRight && usedBottom == other.usedBottom;
+}
+
 CellPicture CrosspointLayout::picture(int column, int row) const
 {
     return pictures.at(column * rows.size() + row);

@@ -27,6 +27,7 @@ struct CrosspointColumn
     QString caption;
     QString tooltip;
     QString inputText; // how a cell tooltip names this column's input
+    friend bool operator==(const CrosspointColumn &, const CrosspointColumn &) = default;
 };
 
 struct CrosspointRow
@@ -47,6 +48,7 @@ struct CrosspointRow
     bool showBox = false;
     bool showBoxChecked = false;
     QRect showBoxRect;
+    friend bool operator==(const CrosspointRow &, const CrosspointRow &) = default;
 };
 
 struct CrosspointHit
@@ -75,6 +77,8 @@ public:
     int usedBottom = 0; // bottom edge used by the layout
 
     bool isEmpty() const { return columns.isEmpty() || rows.isEmpty(); }
+    // Everything but the cells' pictures is the same as in other.
+    bool sameExceptPictures(const CrosspointLayout &other) const;
 
     static int headerTop() { return 3 * crosspoint::kCellGap; }
     // Top of the signal bars; the rows start 2G lower.

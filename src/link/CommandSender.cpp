@@ -43,14 +43,13 @@ bool CommandSender::SendAndWait(const QString &command, QString &slot, int waitC
     m_wait.processEvents();
     if (!slot.isEmpty())
         return true;
-    for (;;) {
-        if (--waitCount <= 0)
-            return false;
-        m_wait.sleep(100);
-        m_wait.processEvents();
-        if (!slot.isEmpty())
+    // The wait ends with the batch of events that fills the slot, not at the end of its step.
+    const auto answered = [&slot] { return !slot.isEmpty(); };
+    while (--waitCount > 0) {
+        if (m_wait.waitUntil(answered, kWaitStepMs))
             return true;
     }
+    return false;
 }
 
 void CommandSender::ArmStep(

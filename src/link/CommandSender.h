@@ -22,8 +22,11 @@ public:
     // Sends every "|"-separated command of text, each framed with "!" and CR. Unless quiet, the
     // commands are shown in the exchange line and logged as "send: ".
     void SendCommands(const QString &text, bool quiet = false);
+    // One step of SendAndWait's wait count.
+    static constexpr int kWaitStepMs = 100;
+
     // Empties slot, sends command and waits up to (waitCount - 1) x 100 ms for the slot to
-    // fill, letting events run; true when it did.
+    // fill, letting events run; returns as soon as it fills: true when it did.
     bool SendAndWait(const QString &command, QString &slot, int waitCount, bool quiet = false);
 
     // Step-machine helpers. ArmStep empties slot, sends "GET " + querySuffix unless the suffix

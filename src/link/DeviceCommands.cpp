@@ -244,6 +244,10 @@ void DeviceCommands::RouteSelected()
     const int i = m_state.SelectedInput;
     if (o < 1 || o > m_state.TotalOutputs() || i < 1 || i > m_state.InputCount)
         return;
+    // Marked before the switch goes out: a poll tick that runs during the wait for its answer
+    // then reads the routing after the switch, never an answer from before it.
+    m_state.RouteChanged = 1;
+    ++m_state.routeSwitches;
     switch (ListAt(m_state.OutputCell, o).Kind) {
     case DisplayCell::kPlain:
     case DisplayCell::kMultiviewer:
@@ -265,7 +269,6 @@ void DeviceCommands::RouteSelected()
     default:
         break;
     }
-    m_state.RouteChanged = 1;
 }
 
 } // namespace qk

@@ -142,6 +142,9 @@ struct DeviceState
     int ShownOutputCount = 4;
     int ReadProgress = 0; // 0 = no full read; else its percentage (1 asks for one)
     int RouteChanged = 0;
+    // Routes set through RouteSelected so far: the state read tells by it whether its routing
+    // request went out before or after a switch.
+    int routeSwitches = 0;
 
     // ---- display cells ----
     QList<DisplayCell> InputCell; // 1..InputCount

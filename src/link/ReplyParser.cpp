@@ -103,6 +103,22 @@ void ReplyParser::ParseReplies(QStringView received)
         m_pos = 0;
     }
     m_leftSize = buffer.size();
+    if (m_routingChanged) {
+        m_routingChanged = false;
+        emit routingChanged();
+    }
+}
+
+bool ReplyParser::setRoute(int o, int input)
+{
+    QList<int> &route = m_state.Route;
+    if (o < 0 || o >= route.size())
+        return false;
+    if (route.at(o) != input) {
+        route[o] = input;
+        m_routingChanged = true;
+    }
+    return true;
 }
 
 // Takes the next frame off the buffer; false when the buffer holds no complete frame.
@@ -230,7 +246,7 @@ void ReplyParser::systemReply(ReplyWords &words, bool &echo)
     if (keyword == u"ROUTE-MATRIX") {
         s.ReplyRoute = rest;
         for (int o = 1; o <= s.VideoOutputSlots() && !words.atEnd(); ++o)
-            ListSet(s.Route, o, replyInput(words));
+            setRoute(o, replyInput(words));
     } else if (keyword == u"DEVNAME") {
         s.ReplyDevName = rest;
     } else if (keyword == u"FACTORYDEVNAME") {
@@ -288,7 +304,7 @@ void ReplyParser::routeReply(int input, ReplyWords &words)
     const QStringView rest = words.rest();
     if (rest.startsWith(u"ALL")) {
         for (int o = 1; o <= s.VideoOutputSlots(); ++o)
-            ListSet(s.Route, o, input);
+            setRoute(o, input);
         return;
     }
     if (rest.size() <= 3)
@@ -296,7 +312,7 @@ void ReplyParser::routeReply(int input, ReplyWords &words)
     for (const QStringView item : rest.sliced(3).tokenize(u',')) {
         const int o = ReplyWords::number(item);
         if (o >= 1 && o <= s.VideoOutputSlots())
-            ListSet(s.Route, o, input);
+            setRoute(o, input);
     }
 }
 
@@ -418,7 +434,7 @@ void ReplyParser::outputReply(ReplyWords &words)
         // Input 0 routes nothing to the audio output; a text without a number says nothing.
         if (input < 0 || input > s.InputCount || (input == 0 && !source.startsWith(u'0')))
             return;
-        ListSet(s.Route, s.VideoOutputSlots() + (o != 0 ? o : 1), input);
+        setRoute(s.VideoOutputSlots() + (o != 0 ? o : 1), input);
     } else if (keyword == u"MVINPUT") {
         s.ReplyMvInput = rest;
         s.MvInputOn = rest == u"ON"_s;

@@ -60,6 +60,8 @@ signals:
     // A reply line (as received) for the exchange line and the exchange log. The factory-name
     // and version replies are not reported; a binary block reports "{{binary N bytes}}".
     void replyEchoed(const QString &line);
+    // The replies of one received text changed Route; sent once they are all stored.
+    void routingChanged();
 
 private:
     bool nextFrame();
@@ -76,6 +78,8 @@ private:
     void edidPartReply(ReplyWords &words);
     void peripheralReply(ReplyWords &words);
     void routeReply(int input, ReplyWords &words);
+    // ListSet on Route that notes a change for routingChanged.
+    bool setRoute(int o, int input);
     void storeBezels(int o, VideoWall &wall, ReplyWords &words);
     void lendWallNames();
     int replyInput(ReplyWords &words) const;
@@ -94,6 +98,7 @@ private:
     qsizetype m_closeScan = 0; // the same for the "}}" of an open block
     qsizetype m_leftSize = 0;
     QByteArray m_lastBinaryBlock;
+    bool m_routingChanged = false;
     QString m_normalised;
 };
 

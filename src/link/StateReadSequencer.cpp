@@ -66,6 +66,15 @@ void StateReadSequencer::stop()
     PollStep = Step::None;
 }
 
+void StateReadSequencer::refreshDisplayCells()
+{
+    // A full read draws what it read when it completes.
+    if (m_state.ReadProgress != 0)
+        return;
+    refreshCells();
+    publish();
+}
+
 void StateReadSequencer::MainPollTick()
 {
     m_supervision.run(m_state.ReplyFactoryDevName, pollConnection(), m_context.isSelectedModelName);
@@ -81,8 +90,14 @@ void StateReadSequencer::MainPollTick()
         publish();
         return;
     }
-    if (m_state.RouteChanged && PollStep >= Step::DevName && PollStep < Step::TimedOut)
+    // A switch made while the routing request was out may have had its answer taken for that
+    // request's (they share ReplyRoute), and that request's answer tells the routing before the
+    // switch: the routing is read again.
+    const bool routeReadStale = PollStep == Step::Route && m_state.routeSwitches != m_routeReadSwitches;
+    if (m_state.RouteChanged
+        && ((PollStep >= Step::DevName && PollStep < Step::TimedOut) || routeReadStale)) {
         restart();
+    }
 
     for (int pass = 0; pass < kMaxStepsPerTick; ++pass) {
         const Step before = PollStep;
@@ -108,6 +123,7 @@ StateReadSequencer::Outcome StateReadSequencer::runStep()
         if (waiting(s.ReplySize))
             return Outcome::Wait;
         // The size comes from the model; the reply only shows that the device answers.
+        m_routeReadSwitches = s.routeSwitches;
         return send(CommandText::GetSysRouteMatrix(), s.ReplyRoute);
     case Step::Route:
         if (waiting(s.ReplyRoute))

@@ -68,6 +68,9 @@ public:
     // No read (ReadProgress 0) and no step, as while no device is selected; the next tick that
     // runs a step treats it as a time-out.
     void stop();
+    // A reply changed the routing: outside a full read, turns the state into display cells now,
+    // as the next idle tick would, so that the switch can be drawn before that tick.
+    void refreshDisplayCells();
     // Puts the machine on step, keeping what else it holds; tests use it to start mid-read.
     void setStep(Step step) { PollStep = step; }
 
@@ -138,6 +141,8 @@ private:
     int PollIndex = 0;
     int PollWindow = 0;
     bool PollSkipMvInput = false;
+    // DeviceState::routeSwitches when the routing request went out.
+    int m_routeReadSwitches = 0;
     int m_refreshResult = 0;
     int m_requestsSent = 0;
     int m_publishedProgress = -1;

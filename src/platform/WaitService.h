@@ -1,9 +1,11 @@
 #pragma once
 
+#include <functional>
+
 namespace qk {
 
 // Every wait of the program lets pending events run, so code must not assume that state is
-// unchanged across a call of either function. Tests use a fake with a clock they control.
+// unchanged across a call of any of these functions. Tests use a fake with a clock they control.
 class WaitService
 {
 public:
@@ -12,6 +14,9 @@ public:
     virtual void processEvents() = 0;
     // Waits ms milliseconds while events keep running.
     virtual void sleep(int ms) = 0;
+    // Lets events run until done() holds or ms milliseconds have passed; done() is checked
+    // before the first event and after every batch of events. Returns done().
+    virtual bool waitUntil(const std::function<bool()> &done, int ms) = 0;
 };
 
 } // namespace qk

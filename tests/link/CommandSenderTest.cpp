@@ -82,36 +82,42 @@ TEST(SendCommands, AFailedWriteLeavesItsErrorInTheExchangeLine)
     EXPECT_TRUE(log.endsWith(u" error: Input/output error\r\n"_s)) << log.toStdString();
 }
 
-TEST(SendAndWait, WaitsInHundredMillisecondSleepsForTheSlot)
+TEST(SendAndWait, EndsWithTheBatchThatFillsTheSlotWithinTheWaitCount)
 {
+    constexpr int kNever = -1;
     struct Case
     {
         int waitCount;
-        int answerAtPump; // 0 = never
+        int answerAtMs; // when the device's answer is received
         bool answered;
-        int sleeps;
+        int waitedMs;
     };
     const Case cases[] = {
-        { 0, 0, false, 0 },
-        { 1, 0, false, 0 },
-        { -3, 0, false, 0 },
-        { 10, 0, false, 9 },
-        { 0, 1, true, 0 },
-        { 10, 1, true, 0 },
-        { 10, 4, true, 3 },
-        { 10, 10, true, 9 },
+        { 0, kNever, false, 0 },
+        { 1, kNever, false, 0 },
+        { -3, kNever, false, 0 },
+        { 0, 5, false, 0 },
+        { 10, kNever, false, 900 },
+        { 0, 0, true, 0 },
+        { 10, 0, true, 0 },
+        // A quick answer ends the wait at once, not at the end of a 100 ms step.
+        { 10, 3, true, 3 },
+        { 10, 250, true, 250 },
+        { 10, 900, true, 900 },
+        { 10, 901, false, 900 },
+        { 2, 100, true, 100 },
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << "wait " << c.waitCount << " answer at " << c.answerAtPump);
+        SCOPED_TRACE(testing::Message() << "wait " << c.waitCount << " answer at " << c.answerAtMs);
         LinkRig rig;
         QString slot = u"stale"_s;
         rig.wait.setOnPump([&] {
-            if (rig.wait.pumps() == c.answerAtPump)
+            if (c.answerAtMs != kNever && rig.wait.now() >= c.answerAtMs)
                 slot = u"8 8"_s;
         });
         EXPECT_EQ(rig.sender.SendAndWait(u"GET SYS SIZE"_s, slot, c.waitCount), c.answered);
-        EXPECT_EQ(rig.wait.sleeps(), c.sleeps);
-        EXPECT_EQ(rig.wait.now(), 100 * c.sleeps);
+        EXPECT_EQ(rig.wait.now(), c.waitedMs);
+        EXPECT_EQ(rig.wait.sleeps(), 0);
         EXPECT_EQ(slot.isEmpty(), !c.answered);
         EXPECT_EQ(rig.written(), QStringList { u"GET SYS SIZE!\r"_s });
     }

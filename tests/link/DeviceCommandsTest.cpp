@@ -26,7 +26,7 @@ TEST(DeviceCommands, EachChangeEmptiesItsSlotAndWaitsItsCount)
         std::function<void(DeviceCommands &)> call;
         QString sent;
         QString DeviceState::*slot; // null: sent without a slot
-        int sleeps; // without an answer
+        int steps; // 100 ms steps waited without an answer
     };
     using D = DeviceCommands;
     const Row rows[] = {
@@ -95,7 +95,7 @@ TEST(DeviceCommands, EachChangeEmptiesItsSlotAndWaitsItsCount)
             rig.state.ReplyMvViewWin = rig.state.ReplyMvCropWin = u"old"_s;
         row.call(rig.commands);
         EXPECT_EQ(rig.written(), QStringList { row.sent + u"!\r"_s });
-        EXPECT_EQ(rig.wait.sleeps(), row.sleeps);
+        EXPECT_EQ(rig.wait.now(), 100 * row.steps);
         if (row.slot) {
             EXPECT_TRUE((rig.state.*row.slot).isEmpty());
         } else {
@@ -124,7 +124,7 @@ TEST(DeviceCommands, RoutingClearsTheMarksOfTheSwitchedOutputsOnly)
     }
     EXPECT_FALSE(rig.commands.RouteInputToOutputs(2, u"1,2,5,99"_s, 10));
     EXPECT_EQ(rig.written(), QStringList { u"SET IN2 VIDEO OUT1,2,5,99!\r"_s });
-    EXPECT_EQ(rig.wait.sleeps(), 9);
+    EXPECT_EQ(rig.wait.now(), 900);
     for (int o = 1; o <= 8; ++o) {
         const bool switched = o == 1 || o == 2 || o == 5;
         EXPECT_EQ(rig.state.OutFreeze[o].isEmpty(), switched) << o;

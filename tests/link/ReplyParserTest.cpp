@@ -294,15 +294,27 @@ TEST_F(ReplyParserTest, RoutingReplies)
         { "OUT LRAUDIO", { 0, 7, 7, 7, 7, 6 }, {}, u" "_s },
         { "OUT9 LRAUDIO IN2", { 0, 7, 7, 7, 7, 6 }, {}, u"IN2"_s }, // an output the device lacks
     };
+    int changes = 0;
+    QObject::connect(&parser, &ReplyParser::routingChanged, &parser, [&changes] { ++changes; });
+    const QList<int> before = { 0, 7, 7, 7, 7, 6 };
     for (const Case &c : cases) {
         resize(8, 4, 1);
-        state.Route = { 0, 7, 7, 7, 7, 6 };
+        state.Route = before;
+        changes = 0;
         reply(c.reply);
         EXPECT_EQ(state.Route, c.route) << c.reply;
         EXPECT_EQ(state.ReplyRoute, c.replyRoute) << c.reply;
         EXPECT_EQ(state.ReplyLrAudio, c.replyLrAudio) << c.reply;
+        EXPECT_EQ(changes, c.route == before ? 0 : 1) << c.reply;
         state.ClearReplySlots();
     }
+
+    // One signal for all the replies of a received text, none when nothing changed.
+    changes = 0;
+    replies({ "IN1 VIDEO OUT1", "IN2 VIDEO OUT2", "SYS DEVNAME Hall" });
+    EXPECT_EQ(changes, 1);
+    replies({ "IN1 VIDEO OUT1", "SYS ROUTE-MATRIX 1 2 7 7" });
+    EXPECT_EQ(changes, 1);
 }
 
 TEST_F(ReplyParserTest, OutputNumbersAboveNineComeAsOneCharacter)

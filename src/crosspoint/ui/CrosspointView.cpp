@@ -1,6 +1,7 @@
 #include "crosspoint/ui/CrosspointView.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -132,9 +133,9 @@ void CrosspointView::RebuildMatrix(bool hideOnly)
 {
     if (m_layoutBusy)
         return;
-    m_reread->hide();
-    m_mv4Box->hide();
     if (hideOnly) {
+        m_reread->hide();
+        m_mv4Box->hide();
         m_layout = CrosspointLayout();
         update();
         return;
@@ -143,12 +144,15 @@ void CrosspointView::RebuildMatrix(bool hideOnly)
 
     CrosspointBuilder builder(m_state, m_context, m_messages);
     builder.setTextHeight([this](const QString &text, int width) { return captionHeight(text, width); });
-    m_layout = builder.build(PixelsToTwips(width()), PixelsToTwips(height()));
+    CrosspointLayout previous
+        = std::exchange(m_layout, builder.build(PixelsToTwips(width()), PixelsToTwips(height())));
 
     if (m_layout.mv4BoxShown) {
         m_mv4Box->setGeometry(twipsRectToPixels(m_layout.mv4BoxRect));
         m_mv4Box->setChecked(m_layout.mv4BoxChecked);
         m_mv4Box->show();
+    } else {
+        m_mv4Box->hide();
     }
     // The view never shrinks itself; it grows to what the layout used.
     const QSize needed(std::max(width(), twipsToPixelsCeil(m_layout.usedRight)),
@@ -162,11 +166,30 @@ void CrosspointView::RebuildMatrix(bool hideOnly)
         const QWidget *focus = QApplication::focusWidget();
         if (!focus || (focus != this && isAncestorOf(focus)))
             m_reread->setFocus();
+    } else {
+        // Hidden only when it goes: hiding it with the focus in it would hand the focus to the
+        // view and repaint all of it on every rebuild.
+        m_reread->hide();
     }
     m_focusColumn = std::clamp(m_focusColumn, 0, std::max(0, int(m_layout.columns.size()) - 1));
     m_focusRow = std::clamp(m_focusRow, 0, std::max(0, int(m_layout.rows.size()) - 1));
     m_layoutBusy = false;
-    update();
+    updateChangedCells(previous);
+}
+
+void CrosspointView::updateChangedCells(const CrosspointLayout &previous)
+{
+    if (!m_layout.sameExceptPictures(previous)) {
+        update();
+        return;
+    }
+    // A switch changes a few pictures; only their cells are painted again.
+    for (int c = 0; c < m_layout.columns.size(); ++c) {
+        for (int r = 0; r < m_layout.rows.size(); ++r) {
+            if (m_layout.picture(c, r) != previous.picture(c, r))
+                update(cellRect(c, r));
+        }
+    }
 }
 
 QRect CrosspointView::cellRect(int column, int row) const
@@ -394,9 +417,11 @@ void CrosspointView::cellPressed(int column, int row, Qt::MouseButton button, co
         openOutputMenu(output, globalPos);
         return;
     }
-    m_commands.RouteSelected();
-    // The wait for the answer let events run; the layout may be a new one by now.
+    // The tick goes up before the wait: a reply that comes during it is drawn at once, and a
+    // tick set afterwards would hide that switch until the next rebuild.
     markClicked(input, output);
+    m_commands.RouteSelected();
+    // The wait let events run: the layout may be a new one by now.
 }
 
 void CrosspointView::markClicked(int input, int output)
@@ -436,8 +461,8 @@ void CrosspointView::inputChosen(int index)
     const int output = m_state.SelectedOutput;
     if (m_layout.columnOfInput(input) < 0 || m_layout.rowOfOutput(output) < 0)
         return;
-    m_commands.RouteSelected();
     markClicked(input, output);
+    m_commands.RouteSelected();
 }
 
 void CrosspointView::flagChosen(CrosspointOutputMenu::Flag flag)

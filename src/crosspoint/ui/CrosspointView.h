@@ -112,6 +112,9 @@ private:
     void ensureFocusCellVisible();
     void updateFocusCell();
     int captionHeight(const QString &text, int width);
+    // Schedules the paint of what a rebuild changed: the cells whose pictures differ when
+    // nothing else did, else the whole view.
+    void updateChangedCells(const CrosspointLayout &previous);
     QRect hitRect(const CrosspointHit &hit) const;
     // The held header or show box in the current layout; Nothing when none is held or it is gone.
     CrosspointHit heldTarget() const;

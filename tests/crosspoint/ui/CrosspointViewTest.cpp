@@ -2,8 +2,11 @@
 
 #include <QCheckBox>
 #include <QHelpEvent>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 #include <QToolButton>
 #include <QToolTip>
 
@@ -17,6 +20,24 @@ using namespace Qt::StringLiterals;
 
 namespace qk {
 namespace {
+
+// Collects the areas that the widget it watches paints.
+class PaintRecorder : public QObject
+{
+public:
+    explicit PaintRecorder(QRegion &painted)
+        : m_painted(painted)
+    { }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_painted += static_cast<QPaintEvent *>(event)->region();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QRegion &m_painted;
+};
 
 class CrosspointViewTest : public testing::Test, protected test::CrosspointRig
 {
@@ -102,6 +123,35 @@ TEST_F(CrosspointViewTest, LeftClickSwitchesTheCellAndShowsTheTick)
     // The tick lasts until the next rebuild.
     view.RebuildMatrix();
     EXPECT_EQ(picture(2, 3), CellPicture::Gray);
+}
+
+TEST_F(CrosspointViewTest, ASwitchRepaintsOnlyTheCellsWhosePicturesChanged)
+{
+    device(4, 4);
+    state.Route[3] = 1;
+    refresh();
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QRegion painted;
+    PaintRecorder recorder(painted);
+    view.installEventFilter(&recorder);
+    QApplication::processEvents();
+
+    // The focus stays where it is (here on the read-again button).
+    state.Route[3] = 2;
+    state.RefreshCells(true, context.admin);
+    painted = {};
+    view.RebuildMatrix();
+    QApplication::processEvents();
+    EXPECT_EQ(painted, QRegion(view.cellRect(column(1), row(3))) + view.cellRect(column(2), row(3)));
+
+    // A change beyond the pictures (a multiviewer row) repaints the whole view.
+    state.SetMvGroupValue(state.MvEnable, 1, u"ON"_s);
+    state.RefreshCells(true, context.admin);
+    painted = {};
+    view.RebuildMatrix();
+    QApplication::processEvents();
+    EXPECT_EQ(painted, QRegion(view.rect()));
 }
 
 TEST_F(CrosspointViewTest, ClickOnWallAndAudioRowsSendsTheirCommands)
