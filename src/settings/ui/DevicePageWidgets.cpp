@@ -189,11 +189,11 @@ CommonPage::CommonPage(QWidget *page, DevicePageContext context)
         u"Аналогично действию кнопки LOCK на передней панели (нажать и держать 5 с)"_s);
     connect(m_chkIr, &QCheckBox::clicked, this, [this](bool on) {
         if (!m_context.suppressEvents)
-            m_context.session.commands.SetSysIr(on);
+            m_context.guard([&] { m_context.session.commands.SetSysIr(on); });
     });
     connect(m_chkPanelLock, &QCheckBox::clicked, this, [this](bool on) {
         if (!m_context.suppressEvents)
-            m_context.session.commands.SetSysPanelLock(on);
+            m_context.guard([&] { m_context.session.commands.SetSysPanelLock(on); });
     });
 
     const QString reserveTip = u"При пропадании сигнала на активном входе будет выполняться автоматическое "
@@ -206,7 +206,8 @@ CommonPage::CommonPage(QWidget *page, DevicePageContext context)
         m_reserve.updateApply();
         modeChosen();
     });
-    connect(m_reserve.apply, &QPushButton::clicked, this, &CommonPage::applyReserve);
+    connect(
+        m_reserve.apply, &QPushButton::clicked, this, [this] { m_context.guard([&] { applyReserve(); }); });
 
     label(page, u"labINRESERVE_IN"_s, u"Резервный вход:"_s, u"Единый резервный вход для любого другого"_s,
         TwipsRect(240, 3720, 2400, 300));
@@ -222,10 +223,10 @@ CommonPage::CommonPage(QWidget *page, DevicePageContext context)
     QPushButton *restartButton = button(page, u"cmdRESTART"_s, u"Перезапуск прибора"_s,
         u"Перезагрузить прибор (как если бы его питание выключили и включили)"_s,
         TwipsRect(240, 6360, 3000, 420));
-    connect(restartButton, &QPushButton::clicked, this, &CommonPage::restart);
+    connect(restartButton, &QPushButton::clicked, this, [this] { m_context.guard([&] { restart(); }); });
     QPushButton *factory = button(page, u"cmdFACTORY"_s, u"Сброс всех настроек"_s,
         u"Загрузить заводские настройки (с потерей всех текущих)"_s, TwipsRect(3480, 6360, 3000, 420));
-    connect(factory, &QPushButton::clicked, this, &CommonPage::factoryReset);
+    connect(factory, &QPushButton::clicked, this, [this] { m_context.guard([&] { factoryReset(); }); });
 
     connect(&m_context.reader, &SettingsReadSequencer::stepAnswered, this, &CommonPage::stepAnswered);
 }
@@ -355,7 +356,8 @@ InputsPage::InputsPage(QWidget *page, DevicePageContext context)
         TwipsRect(240, 1080, 2715, 300));
     m_lstInputs = listBox(
         page, u"lstINPUTS"_s, u"Выберите вход, который нужно настроить"_s, TwipsRect(240, 1440, 2715, 1815));
-    connect(m_lstInputs, &QListWidget::currentRowChanged, this, &InputsPage::inputSelected);
+    connect(m_lstInputs, &QListWidget::currentRowChanged, this,
+        [this](int row) { m_context.guard([&] { inputSelected(row); }); });
 
     const int left = 3360;
     label(page, u"labINPUT"_s, u"Название входа:"_s, u"Условное название входа (пользовательское)"_s,
@@ -363,7 +365,7 @@ InputsPage::InputsPage(QWidget *page, DevicePageContext context)
     m_txtInput = named<QLineEdit>(page, u"txtINPUT"_s, TwipsRect(left + 2400, 1440, 3000, 330));
     m_txtInput->setEnabled(false);
     connect(m_txtInput, &QLineEdit::textEdited, this, &InputsPage::nameEdited);
-    connect(m_txtInput, &QLineEdit::editingFinished, this, &InputsPage::nameLeft);
+    connect(m_txtInput, &QLineEdit::editingFinished, this, [this] { m_context.guard([&] { nameLeft(); }); });
 
     label(page, u"labIN_INFO"_s, u"Сигнал на входе:"_s, u"Текущее состояние входного сигнала"_s,
         TwipsRect(left, 2040, 2400, 300));
@@ -379,7 +381,7 @@ InputsPage::InputsPage(QWidget *page, DevicePageContext context)
     m_audio.text = smallText(page, u"txtAUDIO_EMB"_s, TwipsRect(kListLeft, 3930, 3360, 210));
     m_audio.setEnabled(false);
     connect(m_audio.list, &QComboBox::currentIndexChanged, this, [this] { m_audio.updateApply(); });
-    connect(m_audio.apply, &QPushButton::clicked, this, &InputsPage::applyAudio);
+    connect(m_audio.apply, &QPushButton::clicked, this, [this] { m_context.guard([&] { applyAudio(); }); });
 
     connect(&m_context.reader, &SettingsReadSequencer::readStarted, this, [this] {
         m_audio.setEnabled(false);
@@ -406,8 +408,12 @@ void InputsPage::fill()
              static_cast<QWidget *>(m_audio.text), static_cast<QWidget *>(m_labAudio) })
         w->setVisible(shown);
     m_audio.setEnabled(false);
-    if (m_lstInputs->count() > 0)
+    // Called from the dialog's own handler: the selection is made here, not through the guard.
+    if (m_lstInputs->count() > 0) {
+        const QSignalBlocker blocker(m_lstInputs);
         m_lstInputs->setCurrentRow(0);
+        inputSelected(0);
+    }
 }
 
 void InputsPage::inputSelected(int row)
@@ -474,7 +480,8 @@ OutputsPage::OutputsPage(QWidget *page, DevicePageContext context)
         TwipsRect(240, 1080, 2715, 300));
     m_lstOutputs = listBox(page, u"lstOUTPUTS"_s, u"Выберите выход, который нужно настроить"_s,
         TwipsRect(240, 1440, 2715, 1815));
-    connect(m_lstOutputs, &QListWidget::currentRowChanged, this, &OutputsPage::outputSelected);
+    connect(m_lstOutputs, &QListWidget::currentRowChanged, this,
+        [this](int row) { m_context.guard([&] { outputSelected(row); }); });
 
     const int left = 3360;
     label(page, u"labOUTNAME"_s, u"Название выхода:"_s, u"Условное название выхода (пользовательское)"_s,
@@ -482,7 +489,8 @@ OutputsPage::OutputsPage(QWidget *page, DevicePageContext context)
     m_txtOutName = named<QLineEdit>(page, u"txtOUTNAME"_s, TwipsRect(left + 2400, 1080, 3000, 330));
     m_txtOutName->setEnabled(false);
     connect(m_txtOutName, &QLineEdit::textEdited, this, &OutputsPage::nameEdited);
-    connect(m_txtOutName, &QLineEdit::editingFinished, this, &OutputsPage::nameLeft);
+    connect(
+        m_txtOutName, &QLineEdit::editingFinished, this, [this] { m_context.guard([&] { nameLeft(); }); });
 
     const QString manual = u"Подробнее см. в руководстве по эксплуатации"_s;
     const QString applyCaption = u"Применить"_s;
@@ -517,9 +525,10 @@ OutputsPage::OutputsPage(QWidget *page, DevicePageContext context)
         OptionRow *r = row;
         const OutputSetting s = setting;
         connect(r->list, &QComboBox::currentIndexChanged, this, [r] { r->updateApply(); });
-        connect(r->apply, &QPushButton::clicked, this, [this, s] { apply(s); });
+        connect(r->apply, &QPushButton::clicked, this, [this, s] { m_context.guard([&] { apply(s); }); });
     }
-    connect(m_cmdUserReso, &QPushButton::clicked, this, &OutputsPage::changeUserResolution);
+    connect(m_cmdUserReso, &QPushButton::clicked, this,
+        [this] { m_context.guard([&] { changeUserResolution(); }); });
 
     m_openUserReso = [this, page](UserResolution &size) {
         UserResolutionDialog dialog(page);
@@ -565,8 +574,11 @@ void OutputsPage::fill()
     // The user resolution of output 1 until an output is selected.
     session.state.SelectedOutput = 1;
     ShowUserResolution();
-    if (m_lstOutputs->count() > 0)
+    if (m_lstOutputs->count() > 0) {
+        const QSignalBlocker blocker(m_lstOutputs);
         m_lstOutputs->setCurrentRow(0);
+        outputSelected(0);
+    }
 }
 
 void OutputsPage::ShowUserResolution()

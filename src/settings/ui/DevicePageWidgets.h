@@ -40,6 +40,9 @@ struct DevicePageContext
     std::function<void(int pauseTicks)> startRead;
     // Writes the selected device's file (a failed write is reported).
     std::function<void()> saveSelectedDevice;
+    // Runs an action unless another handler of the dialog is running or the dialog is closing:
+    // sending lets events run, and a click or a read tick meanwhile must not come back in.
+    std::function<void(const std::function<void()> &)> guard;
 };
 
 // One setting row: a drop-down of the model's choices, its apply button, the value read.

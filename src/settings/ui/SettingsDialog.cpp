@@ -385,7 +385,8 @@ void SettingsDialog::buildDevicePages()
     auto context = [this] {
         return DevicePageContext { m_session, m_dialogs, m_reader, SuppressEvents,
             [this](int pauseTicks) { StartSettingsRead(pauseTicks > 0, pauseTicks); },
-            [this] { saveSelectedDevice(); } };
+            [this] { saveSelectedDevice(); },
+            [this](const std::function<void()> &action) { handle(action); } };
     };
     m_commonPage = new CommonPage(makePage(u"page_GO_COMMON"_s, u"Общие настройки прибора"_s), context());
     m_inputsPage = new InputsPage(makePage(u"page_GO_IN"_s, u"Настройки входов прибора"_s), context());

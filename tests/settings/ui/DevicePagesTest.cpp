@@ -303,6 +303,32 @@ TEST(DevicePagesOutputs, ShowsTheReadAndAppliesEachRowOnlyWithASelection)
     }
 }
 
+TEST(DevicePagesOutputs, AnApplyCannotBeEnteredAgainWhileItSends)
+{
+    PagesRig rig;
+    rig.readThrough();
+    rig.sent();
+    rig.choose(u"lstROT"_s, u"1"_s);
+    auto *apply = rig.child<QPushButton>(u"cmdROT"_s);
+    int pumps = 0;
+    rig.wait.setOnPump([&] {
+        ++pumps;
+        apply->click();
+        rig.dialog->readTick();
+    });
+    apply->click();
+    rig.wait.setOnPump({});
+    EXPECT_GT(pumps, 0);
+    EXPECT_EQ(rig.sent(), QStringList { u"SET OUT1 MIRROR 1"_s });
+    EXPECT_EQ(rig.dialog->reader().step(), SettingsReadSequencer::Step::Pause);
+    // The countdown is whole: 2 s of ticks before the first query.
+    for (int k = 1; k < 2 * SettingsReadSequencer::kPauseTicks; ++k)
+        rig.dialog->readTick();
+    EXPECT_EQ(rig.dialog->reader().step(), SettingsReadSequencer::Step::Pause);
+    rig.dialog->readTick();
+    EXPECT_NE(rig.dialog->reader().step(), SettingsReadSequencer::Step::Pause);
+}
+
 TEST(DevicePagesOutputs, UserResolutionLoadAndApplyAndTheStoredText)
 {
     PagesRig rig(u"QK-HM88M"_s, u"UserReso=1600x900p60\r\n"_s);
