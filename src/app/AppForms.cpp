@@ -6,6 +6,7 @@
 #include "crosspoint/ui/CrosspointOutputMenu.h"
 #include "crosspoint/ui/CrosspointView.h"
 #include "settings/ui/SettingsDialog.h"
+#include "settings/ui/UserResolutionDialog.h"
 
 using namespace Qt::StringLiterals;
 
@@ -32,6 +33,7 @@ void RegisterAppForms(AppContext &app)
     app.forms.registerForm(u"frmSETTINGS"_s, [&app] {
         return std::make_unique<SettingsDialog>(app.session, app.services.dialogs, app.applicationFolder);
     });
+    app.forms.registerForm(u"frmUSERRESO"_s, [] { return std::make_unique<UserResolutionDialog>(); });
 }
 
 std::unique_ptr<MainWindow> MakeMainWindow(AppContext &app)

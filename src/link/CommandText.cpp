@@ -127,7 +127,8 @@ QStringList CommandText::SetSysBindPorts(const QList<int> &bindPorts, int inputC
 {
     QStringList onList;
     QStringList offList;
-    for (int i = 1; i <= inputCount; i += 2)
+    // Only whole pairs: the last input of an odd count has no partner to bind.
+    for (int i = 1; i + 1 <= inputCount; i += 2)
         (bindPorts.contains(i) ? onList : offList).append(n(i));
     QStringList commands;
     if (!offList.isEmpty())

@@ -38,6 +38,7 @@ public:
     static QString SetSysBindPort(const QString &list, bool on);
     // The BIND-PORT write of the bound pairs (odd input numbers): the OFF command for the
     // unbound pairs first, then the ON command for the bound ones; empty lists send nothing.
+    // Only pairs whose both inputs exist are named.
     static QStringList SetSysBindPorts(const QList<int> &bindPorts, int inputCount);
     static QString GetSysBackup();
     static QString SetSysBackup(bool on);

@@ -23,12 +23,12 @@ SettingsReadSequencer::SettingsReadSequencer(
     , m_model(std::move(model))
 { }
 
-void SettingsReadSequencer::start(bool waitFirst)
+void SettingsReadSequencer::start(bool waitFirst, int pauseTicks)
 {
     ++m_generation;
-    if (waitFirst) {
+    if (waitFirst && pauseTicks > 0) {
         SettingsStep = Step::Pause;
-        m_pauseLeft = kPauseTicks;
+        m_pauseLeft = pauseTicks;
         SettingsTimeout = 0;
         return;
     }

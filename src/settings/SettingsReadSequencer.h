@@ -66,8 +66,8 @@ public:
     SettingsReadSequencer(DeviceState &state, CommandSender &sender,
         std::function<const DeviceModel &()> model, QObject *parent = nullptr);
 
-    // StartSettingsRead: a read from the first step, after kPauseTicks ticks when waitFirst.
-    void start(bool waitFirst = false);
+    // StartSettingsRead: a read from the first step, after pauseTicks ticks when waitFirst.
+    void start(bool waitFirst = false, int pauseTicks = kPauseTicks);
     // No read: the machine goes idle and sends nothing more.
     void stop();
     // After a time-out: count the error wait and read again (the dialog), or stay (the client).

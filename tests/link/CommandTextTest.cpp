@@ -123,7 +123,9 @@ TEST(CommandText, BindPortsSendOffListThenOnList)
         { { 1, 5 }, 8, { u"SET SYS BIND-PORT 3,7 OFF"_s, u"SET SYS BIND-PORT 1,5 ON"_s } },
         { { 1, 3, 5, 7 }, 8, { u"SET SYS BIND-PORT 1,3,5,7 ON"_s } },
         { {}, 8, { u"SET SYS BIND-PORT 1,3,5,7 OFF"_s } },
-        { { 3 }, 5, { u"SET SYS BIND-PORT 1,5 OFF"_s, u"SET SYS BIND-PORT 3 ON"_s } },
+        // An odd last input has no partner: no pair is named for it, bound or not.
+        { { 3 }, 5, { u"SET SYS BIND-PORT 1 OFF"_s, u"SET SYS BIND-PORT 3 ON"_s } },
+        { { 1, 9 }, 9, { u"SET SYS BIND-PORT 3,5,7 OFF"_s, u"SET SYS BIND-PORT 1 ON"_s } },
         { { 1 }, 0, {} },
     };
     for (const Case &c : cases)

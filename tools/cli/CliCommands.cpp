@@ -5,8 +5,10 @@
 #include "SettingsReport.h"
 #include "StateReport.h"
 
+#include "config/OptionList.h"
 #include "link/CommandText.h"
 #include "link/DeviceCommands.h"
+#include "settings/DevicePages.h"
 #include "settings/SettingsReadSequencer.h"
 
 #include <QEventLoop>
@@ -47,6 +49,140 @@ QString outputList(const QList<int> &outputs)
     for (int o : outputs)
         items.append(QString::number(o));
     return items.join(u',');
+}
+
+// The codes of an option list, for an error that names the valid choices.
+QString codesOf(const OptionList &options)
+{
+    QStringList codes;
+    for (int k = 1; k <= OptionCount(options); ++k)
+        codes += options.at(k).Key.split(u'|');
+    return codes.join(u", "_s);
+}
+
+// The key of the option that holds the code given for the option named; false with a message
+// when the model has no such option.
+bool keyOf(
+    const OptionList &options, const QString &option, const QString &code, QString &key, QString &error)
+{
+    if (code.isEmpty())
+        return true;
+    if (OptionCount(options) == 0) {
+        error = u"the model offers no choice for --%1"_s.arg(option);
+        return false;
+    }
+    const int k = FindOption(options, code);
+    if (k == 0) {
+        error = u"unknown --%1 code \"%2\": choose one of %3"_s.arg(option, code, codesOf(options));
+        return false;
+    }
+    key = options.at(k).Key;
+    return true;
+}
+
+// What the system, input and output commands will apply, checked against the model before
+// anything is sent.
+struct PageChoices
+{
+    bool hasReserve = false;
+    ReserveChoice reserve;
+    QString audio;
+    QString resolution;
+    QString mode;
+    QString noSignal;
+    QString rotation;
+    QString pattern;
+};
+
+bool reserveOf(
+    const DeviceModel &m, int inputCount, const QString &text, ReserveChoice &choice, QString &error)
+{
+    const QString kind = text.section(u':', 0, 0);
+    const QString numbers = text.section(u':', 1);
+    QString key;
+    if (kind == u"off"_s && numbers.isEmpty())
+        key = u"0"_s;
+    else if (kind == u"backup"_s)
+        key = u"1"_s;
+    else if (kind == u"pairs"_s)
+        key = u"2"_s;
+    if (key.isEmpty()) {
+        error = u"--reserve wants off, backup:N or pairs:N[,N...], not \"%1\""_s.arg(text);
+        return false;
+    }
+    if (FindOption(m.inreserve, key) == 0) {
+        QStringList offered;
+        const QString names[] = { u"off"_s, u"backup:N"_s, u"pairs:N[,N...]"_s };
+        for (int k = 0; k < 3; ++k) {
+            if (FindOption(m.inreserve, QString::number(k)) != 0)
+                offered.append(names[k]);
+        }
+        error = u"the model offers no --reserve %1: choose one of %2"_s.arg(
+            kind, offered.isEmpty() ? u"none"_s : offered.join(u", "_s));
+        return false;
+    }
+    choice.key = key;
+    if (key == u"1"_s) {
+        bool ok = false;
+        choice.backupInput = numbers.toInt(&ok);
+        if (!ok || choice.backupInput < 1 || choice.backupInput > inputCount) {
+            error = u"--reserve backup:N wants an input 1..%1, not \"%2\""_s.arg(inputCount).arg(numbers);
+            return false;
+        }
+    } else if (key == u"2"_s) {
+        const QList<int> offered = ReservePairs(inputCount);
+        QStringList valid;
+        for (int first : offered)
+            valid.append(QString::number(first));
+        for (const QString &item : numbers.split(u',', Qt::SkipEmptyParts)) {
+            bool ok = false;
+            const int first = item.trimmed().toInt(&ok);
+            if (!ok || !offered.contains(first)) {
+                error = u"--reserve pairs: \"%1\" is no pair of the device: choose among %2"_s.arg(
+                    item, valid.join(u","_s));
+                return false;
+            }
+            choice.pairs.append(first);
+        }
+    }
+    return true;
+}
+
+bool checkChoices(
+    const CliOptions &o, const DeviceModel &m, const DeviceState &s, PageChoices &c, QString &error)
+{
+    if (o.command == u"system"_s) {
+        if (!o.reserve.isEmpty()) {
+            c.hasReserve = true;
+            if (!reserveOf(m, s.InputCount, o.reserve, c.reserve, error))
+                return false;
+        }
+        return true;
+    }
+    if (o.command == u"input"_s) {
+        if (o.port > s.InputCount) {
+            error = u"input %1 does not exist: the model has %2 inputs"_s.arg(o.port).arg(s.InputCount);
+            return false;
+        }
+        return keyOf(m.inputaudiotype, u"audio"_s, o.audio, c.audio, error);
+    }
+    if (o.port > s.OutputCount) {
+        error = u"output %1 does not exist: the model has %2 outputs"_s.arg(o.port).arg(s.OutputCount);
+        return false;
+    }
+    return keyOf(m.outputresolution, u"resolution"_s, o.resolution, c.resolution, error)
+        && keyOf(m.outputmode, u"mode"_s, o.mode, c.mode, error)
+        && keyOf(m.nosignal, u"no-signal"_s, o.noSignal, c.noSignal, error)
+        && keyOf(m.rotation, u"rotation"_s, o.rotation, c.rotation, error)
+        && keyOf(m.testpattern, u"pattern"_s, o.pattern, c.pattern, error);
+}
+
+// Lets the commands written with wait 0 leave before the client goes on or ends.
+void letCommandsLeave(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 } // namespace
@@ -114,6 +250,11 @@ int CliCommands::run(const QStringList &arguments)
                 u"output %1 does not exist: the model has %2 outputs"_s.arg(options.settingsOutput)
                     .arg(s.OutputCount));
     }
+    PageChoices choices;
+    const bool page
+        = options.command == u"system"_s || options.command == u"input"_s || options.command == u"output"_s;
+    if (page && !checkChoices(options, session.device.selectedModel(), session.device.state, choices, error))
+        return fail(kExitUsage, error);
     const int code = session.connectDevice(options.timeoutSeconds * 1000, error);
     if (code != kExitOk)
         return fail(code, error);
@@ -126,6 +267,46 @@ int CliCommands::run(const QStringList &arguments)
         return send(session, options);
     if (options.command == u"settings"_s)
         return settings(session, options);
+    if (page) {
+        DeviceCommands commands(session.device.sender, session.device.state);
+        const DeviceModel &model = session.device.selectedModel();
+        DeviceState &s = session.device.state;
+        if (options.command == u"system"_s) {
+            if (options.restart || options.factoryReset) {
+                if (options.restart)
+                    commands.SetSysRestartAll();
+                else
+                    commands.SetSysResetAll();
+                letCommandsLeave(300);
+                m_out << (options.restart ? CommandText::SetSysRestartAll() : CommandText::SetSysResetAll())
+                      << " sent\n";
+                m_out.flush();
+                return kExitOk;
+            }
+            if (!options.ir.isEmpty())
+                commands.SetSysIr(options.ir == u"on"_s);
+            if (!options.panelLock.isEmpty())
+                commands.SetSysPanelLock(options.panelLock == u"on"_s);
+            if (choices.hasReserve)
+                ApplyReserve(commands, s, choices.reserve);
+            return system(session, options);
+        }
+        if (options.command == u"input"_s) {
+            ApplyInputAudio(commands, options.port, choices.audio);
+            return input(session, options);
+        }
+        if (options.userResoH > 0) {
+            // The client keeps no device file: the stored list is its own.
+            QStringList stored;
+            LoadUserResolution(commands, s, stored, options.port, { options.userResoH, options.userResoV });
+        }
+        ApplyOutputSetting(commands, model, options.port, OutputSetting::Resolution, choices.resolution);
+        ApplyOutputSetting(commands, model, options.port, OutputSetting::Mode, choices.mode);
+        ApplyOutputSetting(commands, model, options.port, OutputSetting::NoSignal, choices.noSignal);
+        ApplyOutputSetting(commands, model, options.port, OutputSetting::Rotation, choices.rotation);
+        ApplyOutputSetting(commands, model, options.port, OutputSetting::TestPattern, choices.pattern);
+        return output(session, options);
+    }
     return watch(session, options);
 }
 
@@ -263,15 +444,6 @@ int CliCommands::settings(CliSession &session, const CliOptions &options)
 {
     DeviceSession &device = session.device;
     DeviceState &s = device.state;
-    SettingsReadSequencer reader(
-        s, device.sender, [&device]() -> const DeviceModel & { return device.selectedModel(); });
-    // The client reports a time-out instead of reading again.
-    reader.setRetry(false);
-    QTimer timer;
-    timer.setInterval(SettingsReadSequencer::kTickMs);
-    timer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer, &QTimer::timeout, &reader, &SettingsReadSequencer::SettingsTick);
-
     SettingsReport report;
     report.model = device.selectedModel().model;
     // Each pass reads one input and one output; --all takes every input and output once.
@@ -283,39 +455,17 @@ int CliCommands::settings(CliSession &session, const CliOptions &options)
         passes.append({ options.settingsInput, options.settingsOutput });
     }
     for (qsizetype pass = 0; pass < passes.size(); ++pass) {
-        s.SelectedInput = passes.at(pass).first;
-        s.SelectedOutput = passes.at(pass).second;
-        QEventLoop loop;
-        bool completed = false;
-        QObject::connect(&reader, &SettingsReadSequencer::readCompleted, &loop, [&] {
-            completed = true;
-            loop.quit();
-        });
-        QObject::connect(&reader, &SettingsReadSequencer::readTimedOut, &loop, &QEventLoop::quit);
-        QTimer deadline;
-        deadline.setSingleShot(true);
-        QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-        deadline.start(options.timeoutSeconds * 1000);
-        reader.start();
-        timer.start();
-        loop.exec();
-        timer.stop();
-        const int step = int(reader.step());
-        reader.stop();
-        if (!completed)
-            return fail(kExitNoLink,
-                u"the settings read of IN%1 and OUT%2 got no answer (step %3): %4"_s.arg(s.SelectedInput)
-                    .arg(s.SelectedOutput)
-                    .arg(step)
-                    .arg(session.linkProblem()));
+        QString error;
+        const int code = readSettings(
+            session, passes.at(pass).first, passes.at(pass).second, options.timeoutSeconds, report, error);
+        if (code != kExitOk)
+            return fail(code, error);
         const SettingsReadValues values = SettingsValuesFromSlots(s);
         if (pass == 0 || passes.at(pass).first != passes.at(pass - 1).first)
             report.inputs.append(values);
         if (pass == 0 || passes.at(pass).second != passes.at(pass - 1).second)
             report.outputs.append(values);
     }
-    report.version = reader.versionText();
-    report.serial = reader.serialText();
     report.reserve = InputReserveOf(s);
     report.infrared = s.IrOn != 0;
     report.panelLock = s.PanelLockOn != 0;
@@ -323,6 +473,98 @@ int CliCommands::settings(CliSession &session, const CliOptions &options)
         m_out << QJsonDocument(report.toJson()).toJson(QJsonDocument::Indented);
     else
         m_out << report.toText(device.selectedModel(), device.settings.Tongue);
+    m_out.flush();
+    return kExitOk;
+}
+
+} // namespace qk
+
+namespace qk {
+
+int CliCommands::readSettings(
+    CliSession &session, int input, int output, int timeoutSeconds, SettingsReport &report, QString &error)
+{
+    DeviceSession &device = session.device;
+    DeviceState &s = device.state;
+    SettingsReadSequencer reader(
+        s, device.sender, [&device]() -> const DeviceModel & { return device.selectedModel(); });
+    // The client reports a time-out instead of reading again.
+    reader.setRetry(false);
+    QTimer timer;
+    timer.setInterval(SettingsReadSequencer::kTickMs);
+    timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer, &QTimer::timeout, &reader, &SettingsReadSequencer::SettingsTick);
+
+    s.SelectedInput = input;
+    s.SelectedOutput = output;
+    QEventLoop loop;
+    bool completed = false;
+    QObject::connect(&reader, &SettingsReadSequencer::readCompleted, &loop, [&] {
+        completed = true;
+        loop.quit();
+    });
+    QObject::connect(&reader, &SettingsReadSequencer::readTimedOut, &loop, &QEventLoop::quit);
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    deadline.start(timeoutSeconds * 1000);
+    reader.start();
+    timer.start();
+    loop.exec();
+    timer.stop();
+    const int step = int(reader.step());
+    reader.stop();
+    if (completed) {
+        report.version = reader.versionText();
+        report.serial = reader.serialText();
+        return kExitOk;
+    }
+    error = u"the settings read of IN%1 and OUT%2 got no answer (step %3): %4"_s.arg(input)
+                .arg(output)
+                .arg(step)
+                .arg(session.linkProblem());
+    return kExitNoLink;
+}
+
+int CliCommands::system(CliSession &session, const CliOptions &options)
+{
+    QString error;
+    SettingsReport report;
+    const int code = readSettings(session, 1, 1, options.timeoutSeconds, report, error);
+    if (code != kExitOk)
+        return fail(code, error);
+    const DeviceState &s = session.device.state;
+    report.model = session.device.selectedModel().model;
+    report.reserve = InputReserveOf(s);
+    report.infrared = s.IrOn != 0;
+    report.panelLock = s.PanelLockOn != 0;
+    m_out << report.toText(session.device.selectedModel(), session.device.settings.Tongue);
+    m_out.flush();
+    return kExitOk;
+}
+
+int CliCommands::input(CliSession &session, const CliOptions &options)
+{
+    QString error;
+    SettingsReport report;
+    const int code = readSettings(session, options.port, 1, options.timeoutSeconds, report, error);
+    if (code != kExitOk)
+        return fail(code, error);
+    m_out << SettingsReport::inputText(SettingsValuesFromSlots(session.device.state),
+        session.device.selectedModel(), session.device.settings.Tongue);
+    m_out.flush();
+    return kExitOk;
+}
+
+int CliCommands::output(CliSession &session, const CliOptions &options)
+{
+    QString error;
+    SettingsReport report;
+    const int code = readSettings(session, 1, options.port, options.timeoutSeconds, report, error);
+    if (code != kExitOk)
+        return fail(code, error);
+    m_out << SettingsReport::outputText(SettingsValuesFromSlots(session.device.state),
+        session.device.selectedModel(), session.device.settings.Tongue);
     m_out.flush();
     return kExitOk;
 }

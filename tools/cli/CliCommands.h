@@ -8,6 +8,7 @@ class QTextStream;
 namespace qk {
 
 class CliSession;
+struct SettingsReport;
 struct CliOptions;
 
 // The commands of quillon-cli. Results go to out, errors to err as one line each.
@@ -30,6 +31,14 @@ private:
     int send(CliSession &session, const CliOptions &options);
     int watch(CliSession &session, const CliOptions &options);
     int settings(CliSession &session, const CliOptions &options);
+    int system(CliSession &session, const CliOptions &options);
+    int input(CliSession &session, const CliOptions &options);
+    int output(CliSession &session, const CliOptions &options);
+    // One settings read of the input and output, as the settings command does it; kExitOk or
+    // kExitNoLink with a message.
+    // The report takes the version and serial number read.
+    int readSettings(CliSession &session, int input, int output, int timeoutSeconds, SettingsReport &report,
+        QString &error);
     int fail(int code, const QString &message);
 
     QTextStream &m_out;

@@ -25,6 +25,15 @@ const CommandSpec kCommands[] = {
     { u"settings", u"",
         u"Read the device's settings (version, serial number, an input's and an output's settings, "
         u"input reserve, infrared, panel lock) as the settings dialog does, and print them." },
+    { u"system", u"",
+        u"Set the infrared remote, the panel lock or the input reserve, or restart or reset the "
+        u"device, as the settings dialog's common page does, and print what the device reports." },
+    { u"input", u" N",
+        u"Set input N's audio source as the settings dialog's inputs page does, and print what the "
+        u"device reports." },
+    { u"output", u" N",
+        u"Set output N's resolution, user resolution, mode, no-signal picture, rotation or test "
+        u"pattern as the settings dialog's outputs page does, and print what the device reports." },
 };
 
 const CommandSpec *findCommand(const QString &name)
@@ -70,6 +79,27 @@ QList<OptionSpec> optionsOf(const QString &command)
         list.append({ u"output", u"N", u"The output whose settings are read (default 1)." });
         list.append({ u"all", nullptr, u"Read the settings of every input and output in turn." });
     }
+    if (command == u"system"_s) {
+        list.append({ u"ir", u"on|off", u"Allow the infrared remote, or not." });
+        list.append({ u"panel-lock", u"on|off", u"Lock the front panel's buttons, or free them." });
+        list.append({ u"reserve", u"MODE",
+            u"Input reserve: off, backup:N (input N backs up all others) or pairs:N[,N...] (the pairs "
+            u"named by their first, odd input are bound)." });
+        list.append({ u"restart", nullptr, u"Restart the device (needs --yes)." });
+        list.append({ u"factory-reset", nullptr, u"Load the factory settings and restart (needs --yes)." });
+        list.append({ u"yes", nullptr, u"Confirm --restart or --factory-reset." });
+    }
+    if (command == u"input"_s)
+        list.append({ u"audio", u"CODE", u"The input's audio source, by a code of the model's list." });
+    if (command == u"output"_s) {
+        list.append({ u"resolution", u"CODE", u"The output resolution (USER: the user resolution)." });
+        list.append({ u"user-resolution", u"WxH",
+            u"Load the user resolution, W and H 480..4096; with --resolution USER also apply it." });
+        list.append({ u"mode", u"CODE", u"The output mode." });
+        list.append({ u"no-signal", u"CODE", u"What the output shows without a signal." });
+        list.append({ u"rotation", u"CODE", u"The output's rotation." });
+        list.append({ u"pattern", u"CODE", u"The test pattern." });
+    }
     if (command == u"send"_s)
         list.append({ u"wait", u"MS", u"Collect replies for MS milliseconds (default 1000)." });
     if (command == u"watch"_s)
@@ -93,7 +123,8 @@ QString optionsHelp(const QList<OptionSpec> &options)
 bool takesValue(const QString &name)
 {
     static const QStringList names { u"settings"_s, u"log"_s, u"timeout"_s, u"device"_s, u"model"_s,
-        u"connect"_s, u"wait"_s, u"input"_s, u"output"_s };
+        u"connect"_s, u"wait"_s, u"input"_s, u"output"_s, u"ir"_s, u"panel-lock"_s, u"reserve"_s, u"audio"_s,
+        u"resolution"_s, u"user-resolution"_s, u"mode"_s, u"no-signal"_s, u"rotation"_s, u"pattern"_s };
     return names.contains(name);
 }
 
@@ -107,12 +138,69 @@ bool toInt(const QString &text, int low, int high, int &value)
     return true;
 }
 
+bool onOff(const QCommandLineParser &parser, const QString &name, QString &value, QString &error)
+{
+    if (!parser.isSet(name))
+        return true;
+    value = parser.value(name).trimmed().toLower();
+    if (value == u"on"_s || value == u"off"_s)
+        return true;
+    error = u"--%1 wants on or off, not \"%2\""_s.arg(name, parser.value(name));
+    return false;
+}
+
+bool parseSystem(const QCommandLineParser &parser, CliOptions &options, QString &error)
+{
+    if (!onOff(parser, u"ir"_s, options.ir, error)
+        || !onOff(parser, u"panel-lock"_s, options.panelLock, error))
+        return false;
+    options.reserve = parser.value(u"reserve"_s).trimmed().toLower();
+    options.restart = parser.isSet(u"restart"_s);
+    options.factoryReset = parser.isSet(u"factory-reset"_s);
+    options.yes = parser.isSet(u"yes"_s);
+    const bool settings = !options.ir.isEmpty() || !options.panelLock.isEmpty() || !options.reserve.isEmpty();
+    if (options.restart && options.factoryReset) {
+        error = u"--restart and --factory-reset exclude each other"_s;
+        return false;
+    }
+    if ((options.restart || options.factoryReset) && settings) {
+        error = u"--restart and --factory-reset stand alone: set the other values first"_s;
+        return false;
+    }
+    if ((options.restart || options.factoryReset) && !options.yes) {
+        error = u"%1 needs --yes"_s.arg(options.restart ? u"--restart"_s : u"--factory-reset"_s);
+        return false;
+    }
+    return true;
+}
+
+bool parseOutput(const QCommandLineParser &parser, CliOptions &options, QString &error)
+{
+    options.resolution = parser.value(u"resolution"_s).trimmed();
+    options.mode = parser.value(u"mode"_s).trimmed();
+    options.noSignal = parser.value(u"no-signal"_s).trimmed();
+    options.rotation = parser.value(u"rotation"_s).trimmed();
+    options.pattern = parser.value(u"pattern"_s).trimmed();
+    if (!parser.isSet(u"user-resolution"_s))
+        return true;
+    const QString text = parser.value(u"user-resolution"_s).trimmed();
+    const QStringList parts = text.toLower().split(u'x');
+    const int low = 480, high = 4096;
+    if (parts.size() != 2 || !toInt(parts.at(0), low, high, options.userResoH)
+        || !toInt(parts.at(1), low, high, options.userResoV)) {
+        error = u"--user-resolution wants WxH with W and H 480..4096, not \"%1\""_s.arg(text);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool CliOptions::needsDevice() const
 {
     return command == u"state"_s || command == u"route"_s || command == u"send"_s || command == u"watch"_s
-        || command == u"settings"_s;
+        || command == u"settings"_s || command == u"system"_s || command == u"input"_s
+        || command == u"output"_s;
 }
 
 QString CliHelpText(const QString &command)
@@ -228,6 +316,12 @@ bool ParseCliOptions(const QStringList &arguments, CliOptions &options, QString 
             return false;
         }
     }
+    if (first == u"system"_s && !parseSystem(parser, options, error))
+        return false;
+    if (first == u"output"_s && !parseOutput(parser, options, error))
+        return false;
+    if (first == u"input"_s)
+        options.audio = value(u"audio").trimmed();
     if (first == u"watch"_s)
         options.allReplies = has(u"all");
     if (first == u"send"_s && has(u"wait") && !toInt(value(u"wait"), 0, 3600000, options.waitMs)) {
@@ -258,6 +352,11 @@ bool ParseCliOptions(const QStringList &arguments, CliOptions &options, QString 
         // "!" ends a command on the wire: inside one it would cut it in two.
         if (options.commandText.contains(u'!')) {
             error = u"a command cannot contain \"!\""_s;
+            return false;
+        }
+    } else if (first == u"input"_s || first == u"output"_s) {
+        if (positional.size() != 1 || !toInt(positional.at(0), 1, 999, options.port)) {
+            error = u"%1 wants one %1 number, e.g. %1 2"_s.arg(first);
             return false;
         }
     } else if (!positional.isEmpty()) {

@@ -9,7 +9,7 @@ namespace qk {
 // The command line of quillon-cli: a command and its options.
 struct CliOptions
 {
-    QString command; // models, devices, state, route, send, watch, settings
+    QString command; // models, devices, state, route, send, watch, settings, system, input, output
     bool help = false; // --help: print the command's help and stop
 
     QString settingsFile; // --settings: the settings file instead of the user's own
@@ -26,6 +26,25 @@ struct CliOptions
     int settingsInput = 1; // settings: the input and output read
     int settingsOutput = 1;
     bool settingsAll = false; // settings: every input and output in turn
+
+    // system: each empty when not given
+    QString ir; // "on" or "off"
+    QString panelLock; // "on" or "off"
+    QString reserve; // off, backup:N or pairs:N[,N...]
+    bool restart = false;
+    bool factoryReset = false;
+    bool yes = false; // --yes: the restart or factory reset is meant
+
+    // input N, output N: the port and the codes to apply (empty: not given)
+    int port = 0;
+    QString audio;
+    QString resolution;
+    int userResoH = 0; // --user-resolution WxH; 0: not given
+    int userResoV = 0;
+    QString mode;
+    QString noSignal;
+    QString rotation;
+    QString pattern;
 
     int routeInput = 0; // route IN OUT[,OUT...]
     QList<int> routeOutputs;

@@ -66,16 +66,9 @@ QString SettingsReport::toText(const DeviceModel &m, const QString &language) co
     t << "Device:      " << model << ", version " << orDash(version) << ", serial number " << orDash(serial)
       << '\n';
     for (const SettingsReadValues &v : inputs)
-        t << "IN" << v.input << ":" << QString(9 - QString::number(v.input).size(), u' ') << "audio "
-          << withLabel(m.inputaudiotype, v.inputAudio, language) << ", signal "
-          << (v.inputSignal.isEmpty() ? u"none"_s : v.inputSignal) << '\n';
+        t << inputText(v, m, language);
     for (const SettingsReadValues &v : outputs)
-        t << "OUT" << v.output << ":" << QString(8 - QString::number(v.output).size(), u' ') << "resolution "
-          << withLabel(m.outputresolution, v.outputResolution, language) << ", user "
-          << orDash(v.userResolution) << ", no signal " << withLabel(m.nosignal, v.noSignal, language)
-          << ", mode " << withLabel(m.outputmode, v.outputMode, language) << ", rotation "
-          << withLabel(m.rotation, v.rotation, language) << ", test pattern "
-          << withLabel(m.testpattern, v.testPattern, language) << '\n';
+        t << outputText(v, m, language);
     t << "Reserve:     ";
     if (reserve.mode == 1) {
         t << "one backup input for all, IN" << reserve.backupInput;
@@ -92,6 +85,23 @@ QString SettingsReport::toText(const DeviceModel &m, const QString &language) co
       << "Panel lock:  " << (panelLock ? "on" : "off") << '\n';
     t.flush();
     return text;
+}
+
+QString SettingsReport::inputText(const SettingsReadValues &v, const DeviceModel &m, const QString &language)
+{
+    return u"IN%1:"_s.arg(v.input) + QString(9 - QString::number(v.input).size(), u' ') + u"audio "_s
+        + withLabel(m.inputaudiotype, v.inputAudio, language) + u", signal "_s
+        + (v.inputSignal.isEmpty() ? u"none"_s : v.inputSignal) + u'\n';
+}
+
+QString SettingsReport::outputText(const SettingsReadValues &v, const DeviceModel &m, const QString &language)
+{
+    return u"OUT%1:"_s.arg(v.output) + QString(8 - QString::number(v.output).size(), u' ') + u"resolution "_s
+        + withLabel(m.outputresolution, v.outputResolution, language) + u", user "_s
+        + orDash(v.userResolution) + u", no signal "_s + withLabel(m.nosignal, v.noSignal, language)
+        + u", mode "_s + withLabel(m.outputmode, v.outputMode, language) + u", rotation "_s
+        + withLabel(m.rotation, v.rotation, language) + u", test pattern "_s
+        + withLabel(m.testpattern, v.testPattern, language) + u'\n';
 }
 
 } // namespace qk

@@ -26,6 +26,9 @@ struct SettingsReport
     // Values are the device's own codes; the text adds the catalogue's labels in language.
     QJsonObject toJson() const;
     QString toText(const DeviceModel &model, const QString &language) const;
+    // The line of one input or output in toText.
+    static QString inputText(const SettingsReadValues &v, const DeviceModel &model, const QString &language);
+    static QString outputText(const SettingsReadValues &v, const DeviceModel &model, const QString &language);
 };
 
 } // namespace qk

@@ -10,6 +10,7 @@
 #include "platform/SerialPortList.h"
 #include "session/DeviceSession.h"
 #include "settings/ConnectionChoice.h"
+#include "settings/ui/DevicePageWidgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -381,9 +382,15 @@ void SettingsDialog::buildConnectionPage()
 
 void SettingsDialog::buildDevicePages()
 {
-    makePage(u"page_GO_COMMON"_s, u"Общие настройки прибора"_s);
-    makePage(u"page_GO_IN"_s, u"Настройки входов прибора"_s);
-    makePage(u"page_GO_OUT"_s, u"Настройки выходов прибора"_s);
+    auto context = [this] {
+        return DevicePageContext { m_session, m_dialogs, m_reader, SuppressEvents,
+            [this](int pauseTicks) { StartSettingsRead(pauseTicks > 0, pauseTicks); },
+            [this] { saveSelectedDevice(); },
+            [this](const std::function<void()> &action) { handle(action); } };
+    };
+    m_commonPage = new CommonPage(makePage(u"page_GO_COMMON"_s, u"Общие настройки прибора"_s), context());
+    m_inputsPage = new InputsPage(makePage(u"page_GO_IN"_s, u"Настройки входов прибора"_s), context());
+    m_outputsPage = new OutputsPage(makePage(u"page_GO_OUT"_s, u"Настройки выходов прибора"_s), context());
 }
 
 void SettingsDialog::buildFirmwarePage()
@@ -584,6 +591,9 @@ void SettingsDialog::DeviceChosen(int position)
         != 0;
     m_cmdPerif->setVisible(peripherals);
     m_imgPerif->setVisible(peripherals);
+    m_commonPage->fill();
+    m_inputsPage->fill();
+    m_outputsPage->fill();
     StartSettingsRead(false);
 }
 
@@ -879,12 +889,13 @@ void SettingsDialog::firmwareUpload()
 
 // ---- the settings read ----
 
-void SettingsDialog::StartSettingsRead(bool waitFirst)
+void SettingsDialog::StartSettingsRead(bool waitFirst, int pauseTicks)
 {
-    // The device pages' rows (next to come) are disabled here until their values are read.
+    // The device pages are disabled during the countdown; their rows stay disabled until their
+    // values are read.
     if (waitFirst)
         setPageControlsEnabled(false);
-    m_reader.start(waitFirst);
+    m_reader.start(waitFirst, pauseTicks);
     showReadState();
 }
 

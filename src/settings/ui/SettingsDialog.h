@@ -5,7 +5,7 @@
 // read. Opened modally by the main window, which stops its poll meanwhile: the dialog owns the
 // link and reads the device's settings on its own 100 ms timer (Timer_POLL).
 //
-// Pages: interface, connection, and the frames of the device's common, input and output pages;
+// Pages: interface, connection, the device's common, input and output pages (DevicePageWidgets);
 // a firmware page that no button reaches. The wall, multiviewer, EDID and peripheral buttons
 // stay disabled until their dialogs exist.
 
@@ -26,8 +26,11 @@ class QToolButton;
 
 namespace qk {
 
+class CommonPage;
 class DeviceSession;
 class DialogService;
+class InputsPage;
+class OutputsPage;
 struct Settings;
 
 class SettingsDialog : public QDialog
@@ -51,9 +54,9 @@ public:
     void ShowPage(QWidget *page);
     void FillDeviceList();
     void ShowConnection();
-    // StartSettingsRead: the device's settings read from its first step, after a 1 s countdown
-    // when waitFirst (the page's controls stay disabled meanwhile).
-    void StartSettingsRead(bool waitFirst);
+    // StartSettingsRead: the device's settings read from its first step, after a countdown of
+    // pauseTicks (1 s) when waitFirst (the page's controls stay disabled meanwhile).
+    void StartSettingsRead(bool waitFirst, int pauseTicks = SettingsReadSequencer::kPauseTicks);
     // One tick of Timer_POLL (the timer calls it; tests may too).
     void readTick();
     // The firmware page, as its hidden button on the common page would show it.
@@ -154,6 +157,11 @@ private:
     QLineEdit *m_txtIpPort = nullptr;
     QPushButton *m_cmdIpDefaults = nullptr;
     QLabel *m_labComInfo = nullptr;
+
+    // Device pages.
+    CommonPage *m_commonPage = nullptr;
+    InputsPage *m_inputsPage = nullptr;
+    OutputsPage *m_outputsPage = nullptr;
 
     // Firmware page.
     QFrame *m_frameFwMain = nullptr;
