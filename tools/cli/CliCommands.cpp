@@ -7,6 +7,7 @@
 
 #include "link/CommandText.h"
 #include "link/DeviceCommands.h"
+#include "session/DeviceSession.h"
 #include "settings/SettingsReadSequencer.h"
 
 #include <QEventLoop>
@@ -49,6 +50,40 @@ QString outputList(const QList<int> &outputs)
     return items.join(u',');
 }
 
+// What the model allows: a display's EDID is read on models with the full user EDID support,
+// a user EDID written where the model has one; input 0 (every input) only where the model has
+// no input choice for it.
+bool checkEdidTarget(const DeviceSession &device, const CliOptions &options, QString &error)
+{
+    const DeviceState &s = device.state;
+    const int support = device.selectedModel().useredidsupport;
+    const int n = options.edidNumber;
+    if (options.edidAction == u"read"_s) {
+        if (support < 3) {
+            error = u"this model cannot read the EDID of a display"_s;
+            return false;
+        }
+        if (n > s.OutputCount) {
+            error = u"output %1 does not exist: the model has %2 outputs"_s.arg(n).arg(s.OutputCount);
+            return false;
+        }
+        return true;
+    }
+    if (options.edidAction == u"write"_s && support == 0) {
+        error = u"this model takes no user EDID"_s;
+        return false;
+    }
+    if (options.edidAction == u"write"_s && n == 0 && support >= 3) {
+        error = u"this model takes the user EDID input by input: give an input 1..%1"_s.arg(s.InputCount);
+        return false;
+    }
+    if (n > s.InputCount) {
+        error = u"input %1 does not exist: the model has %2 inputs"_s.arg(n).arg(s.InputCount);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 CliCommands::CliCommands(QTextStream &out, QTextStream &err)
@@ -80,6 +115,9 @@ int CliCommands::run(const QStringList &arguments)
         m_out.flush();
         return kExitOk;
     }
+
+    if (options.command == u"edid"_s && options.edidAction == u"decode"_s)
+        return edidDecode(options);
 
     CliSession session(options.settingsFile);
     session.load(options.logPath);
@@ -114,6 +152,8 @@ int CliCommands::run(const QStringList &arguments)
                 u"output %1 does not exist: the model has %2 outputs"_s.arg(options.settingsOutput)
                     .arg(s.OutputCount));
     }
+    if (options.command == u"edid"_s && !checkEdidTarget(session.device, options, error))
+        return fail(kExitUsage, error);
     const int code = session.connectDevice(options.timeoutSeconds * 1000, error);
     if (code != kExitOk)
         return fail(code, error);
@@ -126,6 +166,8 @@ int CliCommands::run(const QStringList &arguments)
         return send(session, options);
     if (options.command == u"settings"_s)
         return settings(session, options);
+    if (options.command == u"edid"_s)
+        return edid(session, options);
     return watch(session, options);
 }
 
