@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the reply-parser fuzz target with clang (its own build folder beside the test build,
-# only the core library and the target) and runs it for a bounded time on the checked-in
-# seed corpus. Fails when the fuzzer finds a crash, a sanitizer report or a leak.
+# Builds the fuzz targets (reply parser, EDID decoder) with clang (their own build folder beside
+# the test build, only the core library and the targets) and runs each for a bounded time on
+# its checked-in seed corpus. Fails when a fuzzer finds a crash, a sanitizer report or a leak.
 #   scripts/test.d/fuzz.sh <test build dir>
 # KESTRELIX_FUZZ_SECONDS overrides the run time (default 60).
 set -euo pipefail
@@ -26,7 +26,7 @@ fi
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER="$CLANGXX" -DCMAKE_C_COMPILER="$CLANG" "${LAUNCHER[@]}" \
   -DKESTRELIX_FUZZ=ON -DKESTRELIX_TESTS=OFF -DKESTRELIX_BENCH=OFF -DKESTRELIX_SANITIZE=OFF >/dev/null
-cmake --build "$BUILD" --target fuzz_reply_parser -j 2
+cmake --build "$BUILD" --target fuzz_reply_parser fuzz_edid_decoder -j 2
 
 # New inputs go to a scratch folder; the checked-in corpus is only read.
 WORK=$BUILD/fuzz-corpus
@@ -37,3 +37,10 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 "$BUILD/bin/fuzz_reply_parser" -max_total_time="$SECONDS_TO_RUN" -timeout=10 -rss_limit_mb=2048 \
   -max_len=4096 -dict="$ROOT/tests/fuzz/reply_parser.dict" -print_final_stats=1 -artifact_prefix="$ARTIFACTS/" "$WORK" "$CORPUS"
 echo "fuzz: reply parser ran clean for ${SECONDS_TO_RUN}s"
+
+# The EDID decoder, seeded with the decoder tests' fixtures; any read outside its bytes fails.
+EDID_WORK=$BUILD/fuzz-corpus-edid
+mkdir -p "$EDID_WORK"
+"$BUILD/bin/fuzz_edid_decoder" -max_total_time="$SECONDS_TO_RUN" -timeout=10 -rss_limit_mb=2048 \
+  -max_len=1024 -print_final_stats=1 -artifact_prefix="$ARTIFACTS/" "$EDID_WORK" "$ROOT/tests/fixtures/edid"
+echo "fuzz: EDID decoder ran clean for ${SECONDS_TO_RUN}s"

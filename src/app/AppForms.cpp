@@ -5,6 +5,7 @@
 #include "app/ShortInfoDialog.h"
 #include "crosspoint/ui/CrosspointOutputMenu.h"
 #include "crosspoint/ui/CrosspointView.h"
+#include "edid/ui/EdidDialog.h"
 #include "settings/ui/SettingsDialog.h"
 #include "settings/ui/UserResolutionDialog.h"
 
@@ -29,6 +30,8 @@ void RegisterAppForms(AppContext &app)
         delete view->outputMenu(); // listed with the main window
         return view;
     });
+    app.forms.registerForm(
+        u"frmEDID"_s, [&app] { return std::make_unique<EdidDialog>(app.session, app.services.dialogs); });
     app.forms.registerForm(u"frmSHORT"_s, [] { return std::make_unique<ShortInfoDialog>(); });
     app.forms.registerForm(u"frmSETTINGS"_s, [&app] {
         return std::make_unique<SettingsDialog>(app.session, app.services.dialogs, app.applicationFolder);

@@ -151,13 +151,16 @@ const std::array<QString, Messages::kCount + 1> &builtinTable()
         u"Прошивка прибора"_s, // 134
         u"«%1» не годится как IP-адрес шлюза: нужен адрес вида 192.168.0.7, не широковещательный, не групповой и не 0.x.x.x"_s, // 135
         u"Не удалось сохранить данные прибора в файл %1"_s, // 136
+        u"Считано только %1 из 256 байтов EDID, остальные заменены нулями. Всё равно записать?"_s, // 137
+        u"Запись EDID на вход ещё идёт: прерванная запись оставит на входе неполные данные. Выйти?"_s, // 138
     };
     return table;
 }
 
 constexpr int kGrowStep = 10;
 
-static_assert(static_cast<int>(Msg::DeviceFileNotSaved) == Messages::kCount, "Msg names the whole table");
+static_assert(
+    static_cast<int>(Msg::ConfirmLeaveDuringEdidWrite) == Messages::kCount, "Msg names the whole table");
 
 } // namespace
 

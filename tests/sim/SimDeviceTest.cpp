@@ -298,6 +298,22 @@ TEST(SimDevice, FrontPanelLeavesAnAudioOutputUnrouted)
     EXPECT_FALSE(panel.execute(u"audio 1 x"_s).message.isEmpty());
 }
 
+// The front panel shows an input's user EDID as the uploads left it; input 0 writes every input.
+TEST(SimDevice, FrontPanelShowsTheUserEdidUploaded)
+{
+    SimDevice device(test::simTestModel(4, 4, 0));
+    const QString bytes = u" 0A"_s.repeated(16);
+    EXPECT_EQ(device.handleCommand(u"SET IN0 EDID PART2"_s + bytes), QStringList { u"IN0 EDID PART2 OK"_s });
+    SimFrontPanel panel(device);
+    for (int i = 1; i <= 4; ++i) {
+        const QStringList hex = panel.execute(u"edid %1"_s.arg(i)).message.section(u' ', 3).split(u' ');
+        ASSERT_EQ(hex.size(), 256);
+        EXPECT_EQ(hex.mid(16, 16), QStringList(16, u"0A"_s)) << "input " << i;
+        EXPECT_EQ(hex.mid(0, 2), (QStringList { u"00"_s, u"FF"_s }));
+    }
+    EXPECT_FALSE(panel.execute(u"edid 5"_s).message.startsWith(u"IN5"_s));
+}
+
 TEST(SimDevice, NineOutputModelHasThreeExtraSlots)
 {
     SimDevice device(test::simTestModel(9, 9, 0));

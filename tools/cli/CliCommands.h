@@ -39,6 +39,8 @@ private:
     // The report takes the version and serial number read.
     int readSettings(CliSession &session, int input, int output, int timeoutSeconds, SettingsReport &report,
         QString &error);
+    int edidDecode(const CliOptions &options);
+    int edid(CliSession &session, const CliOptions &options);
     int fail(int code, const QString &message);
 
     QTextStream &m_out;

@@ -34,6 +34,10 @@ const CommandSpec kCommands[] = {
     { u"output", u" N",
         u"Set output N's resolution, user resolution, mode, no-signal picture, rotation or test "
         u"pattern as the settings dialog's outputs page does, and print what the device reports." },
+    { u"edid", u" decode FILE | read OUT FILE | write IN FILE | mode IN [CODE]",
+        u"EDID: decode a file (no device needed), read the EDID of the display on an output into "
+        u"a file, write a file to an input in 16 acknowledged parts (input 0: every input, on "
+        u"models without an input choice), or print or set an input's EDID mode." },
 };
 
 const CommandSpec *findCommand(const QString &name)
@@ -72,7 +76,7 @@ QList<OptionSpec> optionsOf(const QString &command)
     if (command == u"models"_s || command == u"devices"_s)
         return list;
     list += QList<OptionSpec>(std::begin(kDeviceOptions), std::end(kDeviceOptions));
-    if (command == u"state"_s || command == u"route"_s || command == u"settings"_s)
+    if (command == u"state"_s || command == u"route"_s || command == u"settings"_s || command == u"edid"_s)
         list.append({ u"json", nullptr, u"Print JSON instead of text." });
     if (command == u"settings"_s) {
         list.append({ u"input", u"N", u"The input whose settings are read (default 1)." });
@@ -194,6 +198,38 @@ bool parseOutput(const QCommandLineParser &parser, CliOptions &options, QString 
     return true;
 }
 
+// edid decode FILE | read OUT FILE | write IN FILE | mode IN [CODE]
+bool parseEdidArguments(const QStringList &positional, CliOptions &options, QString &error)
+{
+    const QString action = positional.value(0);
+    options.edidAction = action;
+    const qsizetype n = positional.size();
+    if (action == u"decode"_s && n == 2) {
+        options.edidFile = positional.at(1);
+        return true;
+    }
+    if ((action == u"read"_s || action == u"write"_s) && n == 3) {
+        const int low = action == u"read"_s ? 1 : 0;
+        if (!toInt(positional.at(1), low, 999, options.edidNumber)) {
+            error = u"not %1 number: \"%2\""_s.arg(
+                action == u"read"_s ? u"an output"_s : u"an input"_s, positional.at(1));
+            return false;
+        }
+        options.edidFile = positional.at(2);
+        return true;
+    }
+    if (action == u"mode"_s && (n == 2 || n == 3)) {
+        if (!toInt(positional.at(1), 1, 999, options.edidNumber)) {
+            error = u"not an input number: \"%1\""_s.arg(positional.at(1));
+            return false;
+        }
+        options.edidCode = positional.value(2).trimmed();
+        return true;
+    }
+    error = u"edid wants decode FILE, read OUT FILE, write IN FILE or mode IN [CODE]"_s;
+    return false;
+}
+
 } // namespace
 
 bool CliOptions::needsDevice() const
@@ -201,6 +237,7 @@ bool CliOptions::needsDevice() const
     return command == u"state"_s || command == u"route"_s || command == u"send"_s || command == u"watch"_s
         || command == u"settings"_s || command == u"system"_s || command == u"input"_s
         || command == u"output"_s;
+    || command == u"settings"_s || (command == u"edid"_s && edidAction != u"decode"_s);
 }
 
 QString CliHelpText(const QString &command)
@@ -270,6 +307,10 @@ bool ParseCliOptions(const QStringList &arguments, CliOptions &options, QString 
         return true;
     }
 
+    const QStringList positional = parser.positionalArguments();
+    if (first == u"edid"_s && !parseEdidArguments(positional, options, error))
+        return false;
+
     auto has = [&parser](const char16_t *name) { return parser.isSet(QString::fromUtf16(name)); };
     auto value = [&parser](const char16_t *name) { return parser.value(QString::fromUtf16(name)); };
     options.settingsFile = value(u"settings");
@@ -299,7 +340,7 @@ bool ParseCliOptions(const QStringList &arguments, CliOptions &options, QString 
             }
         }
     }
-    if (first == u"state"_s || first == u"route"_s || first == u"settings"_s)
+    if (first == u"state"_s || first == u"route"_s || first == u"settings"_s || first == u"edid"_s)
         options.json = has(u"json");
     if (first == u"settings"_s) {
         options.settingsAll = has(u"all");
@@ -329,7 +370,8 @@ bool ParseCliOptions(const QStringList &arguments, CliOptions &options, QString 
         return false;
     }
 
-    const QStringList positional = parser.positionalArguments();
+    if (first == u"edid"_s)
+        return true;
     if (first == u"route"_s) {
         if (positional.size() != 2 || !toInt(positional.at(0), 1, 999, options.routeInput)) {
             error = u"route wants an input and a list of outputs, e.g. route 2 1,3"_s;

@@ -9,7 +9,7 @@ namespace qk {
 // The command line of quillon-cli: a command and its options.
 struct CliOptions
 {
-    QString command; // models, devices, state, route, send, watch, settings, system, input, output
+    QString command; // models, devices, state, route, send, watch, settings, system, input, output, edid
     bool help = false; // --help: print the command's help and stop
 
     QString settingsFile; // --settings: the settings file instead of the user's own
@@ -49,6 +49,11 @@ struct CliOptions
     int routeInput = 0; // route IN OUT[,OUT...]
     QList<int> routeOutputs;
     QString commandText; // send: commands separated by "|"
+
+    QString edidAction; // edid: decode, read, write or mode
+    int edidNumber = 0; // edid read: the output; write, mode: the input
+    QString edidFile; // edid decode, read, write
+    QString edidCode; // edid mode: the code to set; empty: print the mode
 
     // The command talks to a device.
     bool needsDevice() const;

@@ -43,6 +43,7 @@ QString SimFrontPanel::helpText()
            u"  relay N on|off       close or open relay N\n"
            u"  audio K I|none       feed audio output K from input I, or from no input\n"
            u"  state                show routing and signal states\n"
+           u"  edid I               show the user EDID held for input I (256 bytes in hex)\n"
            u"  help                 this text\n"
            u"  quit                 stop the simulator\n"_s;
 }
@@ -90,6 +91,12 @@ SimFrontPanel::Result SimFrontPanel::execute(const QString &line)
     } else if (verb == u"audio"_s && w.size() == 3) {
         const int input = w.at(2).toLower() == u"none"_s ? 0 : number(w.at(2));
         result.unsolicited = m_device.panelAudio(number(w.at(1)), input);
+    } else if (verb == u"edid"_s && w.size() == 2) {
+        const int i = number(w.at(1));
+        const SimState &s = m_device.state();
+        if (i >= 1 && i <= s.inputs)
+            result.message
+                = u"IN%1 USER EDID "_s.arg(i) + QString::fromLatin1(s.inUserEdid.at(i).toHex(' ').toUpper());
     } else if (verb == u"relay"_s && w.size() == 3 && onOff(w.at(2)) >= 0) {
         result.unsolicited = m_device.panelRelay(number(w.at(1)), onOff(w.at(2)) == 1);
     } else {

@@ -1,5 +1,7 @@
 #include "platform/ui/QtDialogService.h"
 
+#include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 
 namespace qk {
@@ -59,6 +61,24 @@ DialogService::Answer QtDialogService::message(
     default:
         return fallback;
     }
+}
+
+QString QtDialogService::openFileName(const QString &title, const QString &startPath, const QString &filter)
+{
+    return QFileDialog::getOpenFileName(m_parent, title, startPath, filter, nullptr, QFileDialog::ReadOnly);
+}
+
+QString QtDialogService::saveFileName(const QString &title, const QString &startPath, const QString &filter)
+{
+    return QFileDialog::getSaveFileName(
+        m_parent, title, startPath, filter, nullptr, QFileDialog::DontConfirmOverwrite);
+}
+
+QString QtDialogService::inputText(const QString &prompt, const QString &title, const QString &defaultText)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(m_parent, title, prompt, QLineEdit::Normal, defaultText, &ok);
+    return ok ? text : QString();
 }
 
 } // namespace qk

@@ -18,6 +18,9 @@ public:
     void setParentWidget(QWidget *parent) { m_parent = parent; }
 
     Answer message(const QString &text, const QString &title, Buttons buttons, Icon icon) override;
+    QString openFileName(const QString &title, const QString &startPath, const QString &filter) override;
+    QString saveFileName(const QString &title, const QString &startPath, const QString &filter) override;
+    QString inputText(const QString &prompt, const QString &title, const QString &defaultText) override;
 
 private:
     QPointer<QWidget> m_parent;

@@ -4,7 +4,9 @@
 #include "config/ListPresentation.h"
 #include "config/ui/ComboListBox.h"
 #include "crosspoint/ui/CrosspointPainter.h"
+#include "edid/ui/EdidDialog.h"
 #include "i18n/LanguageText.h"
+#include "i18n/ui/ApplyLanguageToForm.h"
 #include "i18n/ui/FormControls.h"
 #include "platform/DialogService.h"
 #include "platform/SerialPortList.h"
@@ -134,9 +136,13 @@ SettingsDialog::SettingsDialog(
     connect(&m_timer, &QTimer::timeout, this, &SettingsDialog::readTick);
     connect(&m_reader, &SettingsReadSequencer::readStarted, this, [this] {
         setPageControlsEnabled(true);
+        setEdidButtonEnabled(false);
         showReadState();
     });
-    connect(&m_reader, &SettingsReadSequencer::readCompleted, this, &SettingsDialog::showReadState);
+    connect(&m_reader, &SettingsReadSequencer::readCompleted, this, [this] {
+        setEdidButtonEnabled(true);
+        showReadState();
+    });
     connect(&m_reader, &SettingsReadSequencer::readTimedOut, this, &SettingsDialog::showReadState);
 
     buildInterfacePage();
@@ -211,9 +217,16 @@ void SettingsDialog::buildFrame()
         QPushButton *b
             = button(this, QString::fromUtf16(dialogs[k].name), QString::fromUtf16(dialogs[k].caption),
                 QString::fromUtf16(dialogs[k].tip), TwipsRect(780, top, 1680, 540));
-        // The wall, multiviewer, EDID and peripheral dialogs are not part of this version.
+        // The wall, multiviewer and peripheral dialogs are not part of this version; the EDID
+        // dialog becomes usable after a complete settings read.
         image->setEnabled(false);
         b->setEnabled(false);
+        if (k == 2) {
+            m_cmdEdid = b;
+            m_imgEdid = image;
+            connect(b, &QPushButton::clicked, this, [this] { handle([&] { openEdidDialog(); }); });
+            connect(image, &QToolButton::clicked, this, [this] { handle([&] { openEdidDialog(); }); });
+        }
         if (k == 3) {
             m_cmdPerif = b;
             m_imgPerif = image;
@@ -919,6 +932,29 @@ void SettingsDialog::showReadState()
 {
     const Msg message = m_reader.stateMessage();
     m_txtState->setText(int(message) != 0 ? m_session.messages.text(message) : QString());
+}
+
+void SettingsDialog::setEdidButtonEnabled(bool enabled)
+{
+    m_cmdEdid->setEnabled(enabled);
+    m_imgEdid->setEnabled(enabled);
+}
+
+// The EDID dialog owns the link while it is open; the settings are read afresh after it.
+void SettingsDialog::openEdidDialog()
+{
+    m_timer.stop();
+    m_reader.stop();
+    {
+        EdidDialog dialog(m_session, m_dialogs, this);
+        ApplyLanguageToForm(m_session.language, &dialog);
+        dialog.load();
+        dialog.exec();
+    }
+    if (m_closing)
+        return;
+    m_timer.start();
+    StartSettingsRead(false);
 }
 
 void SettingsDialog::done(int result)

@@ -6,8 +6,9 @@
 // link and reads the device's settings on its own 100 ms timer (Timer_POLL).
 //
 // Pages: interface, connection, the device's common, input and output pages (DevicePageWidgets);
-// a firmware page that no button reaches. The wall, multiviewer, EDID and peripheral buttons
-// stay disabled until their dialogs exist.
+// a firmware page that no button reaches. The EDID button opens the EDID dialog once a settings
+// read has come through; the wall, multiviewer and peripheral buttons stay disabled until their
+// dialogs exist.
 
 #include "settings/SettingsReadSequencer.h"
 
@@ -113,6 +114,8 @@ private:
     void setPageControlsEnabled(bool enabled);
     void showReadState();
     void openLink();
+    void setEdidButtonEnabled(bool enabled);
+    void openEdidDialog();
 
     DeviceSession &m_session;
     DialogService &m_dialogs;
@@ -129,6 +132,8 @@ private:
     QList<QPushButton *> m_pageButtons; // cmdGO_GUI, cmdGO_INIT, cmdGO_COMMON, cmdGO_IN, cmdGO_OUT
     QList<QWidget *> m_pages; // page_GO_GUI ... page_GO_OUT, then page_GO_FW
     QList<QWidget *> m_dialogButtons; // cmdVW, ImageVW, cmdMV, ImageMV, cmdEDID, ImageEDID
+    QPushButton *m_cmdEdid = nullptr;
+    QToolButton *m_imgEdid = nullptr;
     QPushButton *m_cmdPerif = nullptr;
     QToolButton *m_imgPerif = nullptr;
     QFrame *m_stateStrip = nullptr;

@@ -148,6 +148,24 @@ TEST(SettingsDialogDevices, ListsTheKnownDevicesAndChoosesTheOneUsedLast)
     (void)d;
 }
 
+// The EDID button opens its dialog once a settings read has come through, and not while the
+// next one runs.
+TEST(SettingsDialogDevices, TheEdidButtonFollowsTheSettingsRead)
+{
+    DialogRig rig;
+    rig.addDevice(kHall);
+    rig.writeSettings({ kHall.mac });
+    SettingsDialog &d = rig.open();
+    QPushButton *edid = rig.child<QPushButton>(u"cmdEDID"_s);
+    EXPECT_FALSE(edid->isEnabled());
+    emit d.reader().readCompleted();
+    EXPECT_TRUE(edid->isEnabled());
+    EXPECT_TRUE(rig.child<QToolButton>(u"ImageEDID"_s)->isEnabled());
+    emit d.reader().readStarted();
+    EXPECT_FALSE(edid->isEnabled());
+    EXPECT_FALSE(rig.child<QPushButton>(u"cmdMV"_s)->isEnabled());
+}
+
 TEST(SettingsDialogDevices, ChoosingAnotherDeviceAsksAndKeepsItsStoredConnection)
 {
     DialogRig rig;
