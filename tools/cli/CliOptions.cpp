@@ -236,8 +236,7 @@ bool CliOptions::needsDevice() const
 {
     return command == u"state"_s || command == u"route"_s || command == u"send"_s || command == u"watch"_s
         || command == u"settings"_s || command == u"system"_s || command == u"input"_s
-        || command == u"output"_s;
-    || command == u"settings"_s || (command == u"edid"_s && edidAction != u"decode"_s);
+        || command == u"output"_s || (command == u"edid"_s && edidAction != u"decode"_s);
 }
 
 QString CliHelpText(const QString &command)

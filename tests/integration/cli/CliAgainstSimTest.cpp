@@ -892,61 +892,62 @@ TEST(QuillonCliPages, BadChoicesAreUsageErrorsAndSendNothing)
     EXPECT_EQ(out[u"rotation"_s].toString(), fresh.outMirror.at(1));
     EXPECT_EQ(out[u"outputMode"_s].toString(), fresh.outType.at(1).section(u' ', 0, 0));
     EXPECT_EQ(out[u"testPattern"_s].toString(), fresh.outTsp.at(1));
-    // The display's EDID read from an output, written to an input: the simulator then holds the
-    // file's bytes as that input's user EDID.
-    TEST(QuillonCliEdid, ReadThenWriteLeavesTheFileInTheInput)
-    {
-        SimProcess sim;
-        ASSERT_TRUE(sim.start(u"QK-HM88M"_s));
-        ClientHome home;
-        const QStringList connect { u"--model"_s, u"QK-HM88M"_s, u"--connect"_s, sim.tcp() };
-        const QString file = home.dir.filePath(u"display2.bin"_s);
+}
 
-        const CliResult read = home.run(QStringList { u"edid"_s, u"read"_s, u"2"_s, file } + connect);
-        ASSERT_EQ(read.code, 0) << read.err.toStdString();
-        const QByteArray bytes = test::readBytes(file);
-        EXPECT_EQ(bytes, SimEdid::displayEdid(u"SIM DISPLAY2"_s, 2));
+// The display's EDID read from an output, written to an input: the simulator then holds the
+// file's bytes as that input's user EDID.
+TEST(QuillonCliEdid, ReadThenWriteLeavesTheFileInTheInput)
+{
+    SimProcess sim;
+    ASSERT_TRUE(sim.start(u"QK-HM88M"_s));
+    ClientHome home;
+    const QStringList connect { u"--model"_s, u"QK-HM88M"_s, u"--connect"_s, sim.tcp() };
+    const QString file = home.dir.filePath(u"display2.bin"_s);
 
-        const CliResult write = home.run(QStringList { u"edid"_s, u"write"_s, u"3"_s, file } + connect);
-        ASSERT_EQ(write.code, 0) << write.err.toStdString();
-        EXPECT_EQ(sim.panelLine(u"edid 3"_s, u"IN3 USER EDID"_s),
-            u"IN3 USER EDID "_s + QString::fromLatin1(bytes.toHex(' ').toUpper()));
+    const CliResult read = home.run(QStringList { u"edid"_s, u"read"_s, u"2"_s, file } + connect);
+    ASSERT_EQ(read.code, 0) << read.err.toStdString();
+    const QByteArray bytes = test::readBytes(file);
+    EXPECT_EQ(bytes, SimEdid::displayEdid(u"SIM DISPLAY2"_s, 2));
 
-        const CliResult mode = home.run(QStringList { u"edid"_s, u"mode"_s, u"3"_s, u"15"_s } + connect);
-        EXPECT_EQ(mode.code, 0) << mode.err.toStdString();
-        EXPECT_TRUE(mode.out.startsWith(u"IN3 EDID mode 15"_s)) << mode.out.toStdString();
-        EXPECT_TRUE(home.run(QStringList { u"edid"_s, u"mode"_s, u"3"_s } + connect)
-                        .out.startsWith(u"IN3 EDID mode 15"_s));
+    const CliResult write = home.run(QStringList { u"edid"_s, u"write"_s, u"3"_s, file } + connect);
+    ASSERT_EQ(write.code, 0) << write.err.toStdString();
+    EXPECT_EQ(sim.panelLine(u"edid 3"_s, u"IN3 USER EDID"_s),
+        u"IN3 USER EDID "_s + QString::fromLatin1(bytes.toHex(' ').toUpper()));
 
-        const CliResult decode = home.run({ u"edid"_s, u"decode"_s, file, u"--json"_s });
-        EXPECT_EQ(decode.code, 0);
-        const QJsonObject report = QJsonDocument::fromJson(decode.out.toUtf8()).object();
-        EXPECT_EQ(report[u"monitorName"_s].toString(), u"SIM DISPLAY2"_s);
-        EXPECT_EQ(report[u"preferredMode"_s].toString(), u"1920x1080p60"_s);
+    const CliResult mode = home.run(QStringList { u"edid"_s, u"mode"_s, u"3"_s, u"15"_s } + connect);
+    EXPECT_EQ(mode.code, 0) << mode.err.toStdString();
+    EXPECT_TRUE(mode.out.startsWith(u"IN3 EDID mode 15"_s)) << mode.out.toStdString();
+    EXPECT_TRUE(home.run(QStringList { u"edid"_s, u"mode"_s, u"3"_s } + connect)
+                    .out.startsWith(u"IN3 EDID mode 15"_s));
 
-        for (const QStringList &bad :
-            { QStringList { u"edid"_s, u"read"_s, u"9"_s, file },
-                QStringList { u"edid"_s, u"write"_s, u"0"_s, file },
-                QStringList { u"edid"_s, u"mode"_s, u"3"_s, u"77"_s },
-                QStringList { u"edid"_s, u"write"_s, u"1"_s, test::fixturePath(u"edid/truncated.bin"_s) } }) {
-            EXPECT_EQ(home.run(bad + connect).code, 2) << bad.join(u' ').toStdString();
-        }
+    const CliResult decode = home.run({ u"edid"_s, u"decode"_s, file, u"--json"_s });
+    EXPECT_EQ(decode.code, 0);
+    const QJsonObject report = QJsonDocument::fromJson(decode.out.toUtf8()).object();
+    EXPECT_EQ(report[u"monitorName"_s].toString(), u"SIM DISPLAY2"_s);
+    EXPECT_EQ(report[u"preferredMode"_s].toString(), u"1920x1080p60"_s);
+
+    for (const QStringList &bad : { QStringList { u"edid"_s, u"read"_s, u"9"_s, file },
+             QStringList { u"edid"_s, u"write"_s, u"0"_s, file },
+             QStringList { u"edid"_s, u"mode"_s, u"3"_s, u"77"_s },
+             QStringList { u"edid"_s, u"write"_s, u"1"_s, test::fixturePath(u"edid/truncated.bin"_s) } }) {
+        EXPECT_EQ(home.run(bad + connect).code, 2) << bad.join(u' ').toStdString();
     }
+}
 
-    // A display that does not answer: the read times out, exit 3, no file.
-    TEST(QuillonCliEdid, ReadFromAnOutputWithoutDisplayEndsWithExitThree)
-    {
-        SimProcess sim;
-        ASSERT_TRUE(sim.start(u"QK-HM88M"_s));
-        ClientHome home;
-        sim.frontPanel(u"display 5 off"_s);
-        const QString file = home.dir.filePath(u"none.bin"_s);
-        const CliResult r = home.run(
-            { u"edid"_s, u"read"_s, u"5"_s, file, u"--model"_s, u"QK-HM88M"_s, u"--connect"_s, sim.tcp() });
-        EXPECT_EQ(r.code, 3) << r.err.toStdString();
-        EXPECT_TRUE(r.err.contains(u"output 5"_s)) << r.err.toStdString();
-        EXPECT_FALSE(QFile::exists(file));
-    }
+// A display that does not answer: the read times out, exit 3, no file.
+TEST(QuillonCliEdid, ReadFromAnOutputWithoutDisplayEndsWithExitThree)
+{
+    SimProcess sim;
+    ASSERT_TRUE(sim.start(u"QK-HM88M"_s));
+    ClientHome home;
+    sim.frontPanel(u"display 5 off"_s);
+    const QString file = home.dir.filePath(u"none.bin"_s);
+    const CliResult r = home.run(
+        { u"edid"_s, u"read"_s, u"5"_s, file, u"--model"_s, u"QK-HM88M"_s, u"--connect"_s, sim.tcp() });
+    EXPECT_EQ(r.code, 3) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(u"output 5"_s)) << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(file));
+}
 
 } // namespace
 } // namespace qk
