@@ -2,6 +2,7 @@
 
 #include "CliOptions.h"
 #include "CliSession.h"
+#include "MvCliCommand.h"
 #include "SettingsReport.h"
 #include "StateReport.h"
 
@@ -114,6 +115,8 @@ int CliCommands::run(const QStringList &arguments)
                 u"output %1 does not exist: the model has %2 outputs"_s.arg(options.settingsOutput)
                     .arg(s.OutputCount));
     }
+    if (options.command == u"mv"_s && !MvCliCommand::check(session, options, error))
+        return fail(kExitUsage, error);
     const int code = session.connectDevice(options.timeoutSeconds * 1000, error);
     if (code != kExitOk)
         return fail(code, error);
@@ -126,6 +129,8 @@ int CliCommands::run(const QStringList &arguments)
         return send(session, options);
     if (options.command == u"settings"_s)
         return settings(session, options);
+    if (options.command == u"mv"_s)
+        return mv(session, options);
     return watch(session, options);
 }
 
@@ -325,6 +330,14 @@ int CliCommands::settings(CliSession &session, const CliOptions &options)
         m_out << report.toText(device.selectedModel(), device.settings.Tongue);
     m_out.flush();
     return kExitOk;
+}
+
+int CliCommands::mv(CliSession &session, const CliOptions &options)
+{
+    MvCliCommand command(session, options, m_out);
+    QString error;
+    const int code = command.run(error);
+    return code == kExitOk ? code : fail(code, error);
 }
 
 } // namespace qk
