@@ -5,6 +5,7 @@
 #include "app/ShortInfoDialog.h"
 #include "crosspoint/ui/CrosspointOutputMenu.h"
 #include "crosspoint/ui/CrosspointView.h"
+#include "multiviewer/ui/MvDialog.h"
 #include "settings/ui/SettingsDialog.h"
 
 using namespace Qt::StringLiterals;
@@ -32,6 +33,8 @@ void RegisterAppForms(AppContext &app)
     app.forms.registerForm(u"frmSETTINGS"_s, [&app] {
         return std::make_unique<SettingsDialog>(app.session, app.services.dialogs, app.applicationFolder);
     });
+    app.forms.registerForm(
+        u"frmMV"_s, [&app] { return std::make_unique<MvDialog>(app.session, app.services.dialogs, 0, 0); });
 }
 
 std::unique_ptr<MainWindow> MakeMainWindow(AppContext &app)

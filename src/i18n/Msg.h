@@ -141,6 +141,8 @@ enum class Msg : int {
     DeviceFirmware = 134,
     GatewayAddressRefused = 135, // %1 the address typed
     DeviceFileNotSaved = 136, // %1 the file
+    DiscardMvChanges = 137,
+    MultiviewerSettings = 138,
 };
 
 } // namespace qk

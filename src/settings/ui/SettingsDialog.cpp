@@ -5,7 +5,9 @@
 #include "config/ui/ComboListBox.h"
 #include "crosspoint/ui/CrosspointPainter.h"
 #include "i18n/LanguageText.h"
+#include "i18n/ui/ApplyLanguageToForm.h"
 #include "i18n/ui/FormControls.h"
+#include "multiviewer/ui/MvDialog.h"
 #include "platform/DialogService.h"
 #include "platform/SerialPortList.h"
 #include "session/DeviceSession.h"
@@ -210,9 +212,16 @@ void SettingsDialog::buildFrame()
         QPushButton *b
             = button(this, QString::fromUtf16(dialogs[k].name), QString::fromUtf16(dialogs[k].caption),
                 QString::fromUtf16(dialogs[k].tip), TwipsRect(780, top, 1680, 540));
-        // The wall, multiviewer, EDID and peripheral dialogs are not part of this version.
-        image->setEnabled(false);
-        b->setEnabled(false);
+        // The wall, EDID and peripheral dialogs are not part of this version.
+        if (k == 1) {
+            for (QAbstractButton *target :
+                { static_cast<QAbstractButton *>(b), static_cast<QAbstractButton *>(image) })
+                connect(target, &QAbstractButton::clicked, this,
+                    [this] { handle([this] { openMultiviewerEditor(); }); });
+        } else {
+            image->setEnabled(false);
+            b->setEnabled(false);
+        }
         if (k == 3) {
             m_cmdPerif = b;
             m_imgPerif = image;
@@ -886,6 +895,22 @@ void SettingsDialog::StartSettingsRead(bool waitFirst)
         setPageControlsEnabled(false);
     m_reader.start(waitFirst);
     showReadState();
+}
+
+void SettingsDialog::openMultiviewerEditor()
+{
+    m_timer.stop();
+    m_reader.stop();
+    {
+        MvDialog dialog(m_session, m_dialogs, 0, 0, this);
+        ApplyLanguageToForm(m_session.language, &dialog);
+        dialog.load();
+        dialog.exec();
+    }
+    if (m_closing)
+        return;
+    StartSettingsRead(false);
+    m_timer.start();
 }
 
 void SettingsDialog::readTick()
