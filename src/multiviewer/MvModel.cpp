@@ -157,8 +157,9 @@ void ClampCrop(MvWindow &v)
     }
     v.CX = std::clamp(v.CX, 0, 99);
     v.CY = std::clamp(v.CY, 0, 99);
-    v.CLX = std::min(v.CLX, 100);
-    v.CLY = std::min(v.CLY, 100);
+    // A kept part below 0 would go out as its low byte, a large one; 0 means no crop.
+    v.CLX = std::clamp(v.CLX, 0, 100);
+    v.CLY = std::clamp(v.CLY, 0, 100);
     if (v.CX + v.CLX > 100)
         v.CLX = 100 - v.CX;
     if (v.CY + v.CLY > 100)

@@ -94,6 +94,7 @@ TEST(MvClamp, CropInOrderAndItsState)
         { crop(10, 0, 80, 100), crop(10, 0, 80, 100), true },
         { crop(50, 50, 100, 100), crop(50, 50, 50, 50), true },
         { crop(0, 0, 150, 100), crop(0, 0, 100, 100), false },
+        { crop(10, 5, -3, 100), crop(10, 5, 0, 95), true }, // DCLX below 0
     };
     for (const auto &c : cases) {
         MvWindow v = c.in;
