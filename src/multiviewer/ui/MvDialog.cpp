@@ -139,7 +139,8 @@ MvDialog::MvDialog(
     // A multiviewer the device has is accepted, also beyond the fourth on a large device.
     m_locked = multiviewer != 0;
     CurrentMv = m_locked ? multiviewer : 1;
-    if (CurrentMv < 1 || CurrentMv > std::max(count, 1))
+    // Any other number, or a device without multiviewers: nothing is read or sent.
+    if (CurrentMv < 1 || CurrentMv > count)
         CurrentMv = 0;
     CurrentWindow = ClampInt(1, 4, window);
     build();
