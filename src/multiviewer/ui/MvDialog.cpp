@@ -5,6 +5,7 @@
 #include "base/Units.h"
 #include "config/ListPresentation.h"
 #include "config/ui/ComboListBox.h"
+#include "i18n/LanguageText.h"
 #include "i18n/ui/FormControls.h"
 #include "multiviewer/ui/MvPreview.h"
 #include "platform/DialogService.h"
@@ -27,8 +28,8 @@ using namespace Qt::StringLiterals;
 namespace qk {
 namespace {
 
-constexpr int kWidth = 11400;
-constexpr int kHeight = 9000;
+constexpr int kWidth = 11800;
+constexpr int kHeight = 10400;
 constexpr int kEditorMvs = 4; // the selector offers at most four
 constexpr int kApplyMs = 500;
 constexpr int kFlashMs = 200;
@@ -175,9 +176,9 @@ void MvDialog::build()
     for (int i = 0; i < kEditorMvs; ++i) {
         selMV[i] = named<QRadioButton>(FrameSELMV, u"selMV"_s);
         SetControlIndex(selMV[i], i);
-        selMV[i]->setGeometry(TwipsRect(0, 360 * i, 3000, 330));
+        selMV[i]->setGeometry(TwipsRect(0, 360 * i, 3250, 330));
         connect(selMV[i], &QRadioButton::clicked, this, [this, i] { handle([this, i] { selectMv(i); }); });
-        labON[i] = label(FrameSELMV, u"labON"_s, u"+"_s, TwipsRect(3100, 360 * i, 300, 330), true);
+        labON[i] = label(FrameSELMV, u"labON"_s, u"+"_s, TwipsRect(3280, 360 * i, 220, 330), true);
         SetControlIndex(labON[i], i);
         labON[i]->setVisible(false);
     }
@@ -205,7 +206,7 @@ void MvDialog::build()
 
 void MvDialog::buildWindowPanel()
 {
-    FrameMVR = frame(this, u"FrameMVR"_s, TwipsRect(120, 2280, 3500, 5900));
+    FrameMVR = frame(this, u"FrameMVR"_s, TwipsRect(120, 2280, 3900, 5900));
     for (int k = 0; k < 4; ++k) {
         auto *box = named<QGroupBox>(FrameMVR, u"FrameWINDOW"_s);
         SetControlIndex(box, k);
@@ -231,12 +232,12 @@ void MvDialog::buildWindowPanel()
         cmdWIN_SEL[k]->setGeometry(TwipsRect(2900, 240, 420, 360));
         connect(cmdWIN_SEL[k], &QToolButton::clicked, this,
             [this, w] { handle([this, w] { selectWindow(w); }); });
-        auto *lab = label(box, u"labINPUT"_s, u"Текущий вход:"_s, TwipsRect(120, 660, 1200, 300));
+        auto *lab = label(box, u"labINPUT"_s, u"Текущий вход:"_s, TwipsRect(120, 660, 1450, 300));
         SetControlIndex(lab, k);
         lstINPUT[k] = named<QComboBox>(box, u"lstINPUT"_s);
         SetControlIndex(lstINPUT[k], k);
         lstINPUT[k]->setToolTip(u"Вход, на который скоммутировано данное окно"_s);
-        lstINPUT[k]->setGeometry(TwipsRect(1320, 630, 2060, 330));
+        lstINPUT[k]->setGeometry(TwipsRect(1580, 630, 1800, 330));
         connect(lstINPUT[k], &QComboBox::activated, this, [this, w](int index) {
             handle([this, w, index] {
                 m_session.commands.RouteInputToOutputs(
@@ -250,7 +251,7 @@ void MvDialog::buildWindowPanel()
         u"Окна, которые выключены из показа, всё равно отображаются в области предпросмотра (что позволяет "
         u"их "
         u"заранее настроить)"_s,
-        TwipsRect(0, 4600, 3500, 300));
+        TwipsRect(0, 4600, 3900, 300));
     connect(chkSHOW_HIDDEN, &QCheckBox::toggled, this, [this](bool on) {
         handle([this, on] {
             m_session.settings.MVPreviewHidden = on ? 1 : 0;
@@ -259,17 +260,17 @@ void MvDialog::buildWindowPanel()
     });
     chkAUTO_APPLY = checkBox(FrameMVR, u"chkAUTO_APPLY"_s, u"Автоматически применять изменения"_s,
         u"Загружать в прибор изменения автоматически, без подтверждения кнопкой 'Применить'"_s,
-        TwipsRect(0, 4920, 3500, 300));
+        TwipsRect(0, 4920, 3900, 300));
     connect(chkAUTO_APPLY, &QCheckBox::toggled, this, [this](bool on) {
         handle([this, on] {
             m_session.settings.MVAutoApply = on ? 1 : 0;
             on ? Timer_APPLY.start() : Timer_APPLY.stop();
         });
     });
-    auto *labAudio = label(FrameMVR, u"labAUDIO"_s, u"Источник звука:"_s, TwipsRect(0, 5280, 1400, 300));
+    auto *labAudio = label(FrameMVR, u"labAUDIO"_s, u"Источник звука:"_s, TwipsRect(0, 5280, 1500, 300));
     labAudio->setToolTip(u"Выходы мультивьюера будут передавать звук от выбранного источника"_s);
     lstAUDIO = named<QComboBox>(FrameMVR, u"lstAUDIO"_s);
-    lstAUDIO->setGeometry(TwipsRect(1400, 5250, 2100, 330));
+    lstAUDIO->setGeometry(TwipsRect(1500, 5250, 2000, 330));
     connect(lstAUDIO, &QComboBox::activated, this, [this](int) {
         handle([this] {
             ComboListBox box(lstAUDIO);
@@ -282,7 +283,7 @@ void MvDialog::buildWindowPanel()
 void MvDialog::addArrowRow(QWidget *parent, int top, int left, const QString &labelName,
     const QString &labelText, int boxIndex, int down, int up)
 {
-    label(parent, labelName, labelText, TwipsRect(left, top + 30, 900, 300));
+    label(parent, labelName, labelText, TwipsRect(left, top + 30, 1100, 300));
     for (int index : { down, up }) {
         auto *b = named<QToolButton>(parent, u"cmdAR"_s);
         SetControlIndex(b, index);
@@ -292,7 +293,7 @@ void MvDialog::addArrowRow(QWidget *parent, int top, int left, const QString &la
         const bool vertical = QString::fromUtf16(kArrowTags[index]).endsWith(u'Y');
         b->setArrowType(
             vertical ? (isDown ? Qt::UpArrow : Qt::DownArrow) : (isDown ? Qt::LeftArrow : Qt::RightArrow));
-        b->setGeometry(TwipsRect(left + (isDown ? 900 : 1950), top, 330, 330));
+        b->setGeometry(TwipsRect(left + (isDown ? 1100 : 2150), top, 330, 330));
         connect(b, &QToolButton::pressed, this,
             [this, index] { handle([this, index] { arrowPressed(index); }); });
         connect(b, &QToolButton::released, this, [this] {
@@ -304,7 +305,7 @@ void MvDialog::addArrowRow(QWidget *parent, int top, int left, const QString &la
     auto *box = named<QLineEdit>(parent, u"txtNUM_ENTRY_"_s);
     SetControlIndex(box, boxIndex);
     SetControlTag(box, QString::fromUtf16(kBoxTags[boxIndex]));
-    box->setGeometry(TwipsRect(left + 1245, top, 690, 330));
+    box->setGeometry(TwipsRect(left + 1445, top, 690, 330));
     box->installEventFilter(new EnterFilter(box));
     connect(box, &QLineEdit::editingFinished, this, [this, boxIndex] {
         handle([this, boxIndex] {
@@ -321,7 +322,7 @@ void MvDialog::addArrowRow(QWidget *parent, int top, int left, const QString &la
 
 void MvDialog::buildLayoutPanel()
 {
-    FrameMV = frame(this, u"FrameMV"_s, TwipsRect(3720, 60, 7560, 8100));
+    FrameMV = frame(this, u"FrameMV"_s, TwipsRect(4100, 60, 7560, 9400));
     labPREVIEW = label(FrameMV, u"labPREVIEW"_s, m_session.messages.text(Msg::WindowPositionAndSize),
         TwipsRect(240, 120, 6900, 300));
     labPREVIEW->setToolTip(
@@ -351,7 +352,7 @@ void MvDialog::buildLayoutPanel()
     for (int k = 0; k < 4; ++k) {
         const MvModel::Layout layout = layouts[k].layout;
         auto *b = button(FrameMV, QString::fromUtf16(layouts[k].name), QString::fromUtf16(layouts[k].caption),
-            QString(), TwipsRect(240 + 1740 * k, row + 330, 1700, 360));
+            QString(), TwipsRect(240 + 3480 * (k % 2), row + 330 + 390 * (k / 2), 3440, 360));
         connect(b, &QPushButton::clicked, this, [this, layout] {
             handle([this, layout] {
                 if (CurrentMv < 1)
@@ -361,39 +362,42 @@ void MvDialog::buildLayoutPanel()
             });
         });
     }
-    label(FrameMV, u"labWIN"_s, u"Выбрано окно"_s, TwipsRect(240, row + 810, 1400, 300));
+    const int winRow = row + 1200;
+    label(FrameMV, u"labWIN"_s, u"Выбрано окно"_s, TwipsRect(240, winRow + 30, 1400, 300));
     txtWIN = named<QLineEdit>(FrameMV, u"txtWIN"_s);
     txtWIN->setReadOnly(true);
     txtWIN->setToolTip(u"Номер текущего окна, для него выводятся все параметры"_s);
-    txtWIN->setGeometry(TwipsRect(1680, row + 780, 450, 330));
-    auto *down = button(
-        FrameMV, u"cmdWIN_DOWN"_s, u"<"_s, u"Предыдущее окно"_s, TwipsRect(2200, row + 780, 400, 330));
+    txtWIN->setGeometry(TwipsRect(1680, winRow, 450, 330));
+    auto *down
+        = button(FrameMV, u"cmdWIN_DOWN"_s, u"<"_s, u"Предыдущее окно"_s, TwipsRect(2200, winRow, 400, 330));
     auto *up
-        = button(FrameMV, u"cmdWIN_UP"_s, u">"_s, u"Следующее окно"_s, TwipsRect(2640, row + 780, 400, 330));
+        = button(FrameMV, u"cmdWIN_UP"_s, u">"_s, u"Следующее окно"_s, TwipsRect(2640, winRow, 400, 330));
     connect(down, &QPushButton::clicked, this,
         [this] { handle([this] { selectWindow(ClampInt(1, 4, CurrentWindow - 1)); }); });
     connect(up, &QPushButton::clicked, this,
         [this] { handle([this] { selectWindow(ClampInt(1, 4, CurrentWindow + 1)); }); });
 
-    FrameSIZEPOS = frame(FrameMV, u"FrameSIZEPOS"_s, TwipsRect(240, row + 1200, 7300, 2280));
+    FrameSIZEPOS = frame(FrameMV, u"FrameSIZEPOS"_s, TwipsRect(240, winRow + 420, 7300, 2100));
     QWidget *p = FrameSIZEPOS;
     label(p, u"labPOSITION"_s, u"Положение"_s, TwipsRect(0, 0, 1500, 300), true);
     const struct
     {
         const char16_t *name;
         const char16_t *tip;
+        const char16_t *symbol;
         MvModel::Placement placement;
         int x, y;
     } places[] = {
-        { u"cmdGO_UL", u"В верхний левый угол", MvModel::Placement::UpperLeft, 0, 0 },
-        { u"cmdGO_UR", u"В верхний правый угол", MvModel::Placement::UpperRight, 2, 0 },
-        { u"cmdGO_BL", u"В нижний левый угол", MvModel::Placement::BottomLeft, 0, 2 },
-        { u"cmdGO_BR", u"В нижний правый угол", MvModel::Placement::BottomRight, 2, 2 },
-        { u"cmdGO_C", u"В центр", MvModel::Placement::Centre, 1, 1 },
+        { u"cmdGO_UL", u"В верхний левый угол", u"↖", MvModel::Placement::UpperLeft, 0, 0 },
+        { u"cmdGO_UR", u"В верхний правый угол", u"↗", MvModel::Placement::UpperRight, 2, 0 },
+        { u"cmdGO_BL", u"В нижний левый угол", u"↙", MvModel::Placement::BottomLeft, 0, 2 },
+        { u"cmdGO_BR", u"В нижний правый угол", u"↘", MvModel::Placement::BottomRight, 2, 2 },
+        { u"cmdGO_C", u"В центр", u"•", MvModel::Placement::Centre, 1, 1 },
     };
     for (const auto &pl : places) {
         auto *b = named<QToolButton>(p, QString::fromUtf16(pl.name));
         b->setToolTip(QString::fromUtf16(pl.tip));
+        b->setText(QString::fromUtf16(pl.symbol));
         b->setGeometry(TwipsRect(pl.x * 300, 330 + pl.y * 300, 270, 270));
         const MvModel::Placement placement = pl.placement;
         connect(b, &QToolButton::clicked, this, [this, placement] {
@@ -413,14 +417,14 @@ void MvDialog::buildLayoutPanel()
         auto *b = button(
             p, u"cmdSIZE"_s, QString::fromUtf16(sizes[k]), QString(), TwipsRect(0, 1980 + 0 * k, 0, 0));
         SetControlIndex(b, k);
-        b->setGeometry(TwipsRect(3500 + 1000 * k, 1260, 960, 330));
+        b->setGeometry(TwipsRect(3500 + 1250 * k, 1400, 1210, 330));
         connect(b, &QPushButton::clicked, this, [this, k] {
             handle([this, k] {
                 editWindow([this, k](MvWindow &v) { return MvModel::SizePreset(v, k, m_canvas); }, false);
             });
         });
     }
-    auto *b169 = button(p, u"cmd16_9"_s, u"16:9"_s, QString(), TwipsRect(3500, 1630, 960, 330));
+    auto *b169 = button(p, u"cmd16_9"_s, u"16:9"_s, QString(), TwipsRect(3500, 1770, 1210, 330));
     connect(b169, &QPushButton::clicked, this, [this] {
         handle([this] { editWindow([this](MvWindow &v) { return MvModel::Size169(v, m_canvas); }, false); });
     });
@@ -445,30 +449,34 @@ void MvDialog::buildLayoutPanel()
             });
         }
     }
-    label(p, u"labLAYER_N"_s, u"наложение:"_s, TwipsRect(5600, 330, 1000, 300));
+    label(p, u"labLAYER_N"_s, u"наложение:"_s, TwipsRect(5450, 1060, 1150, 300));
     txtLAYER_N = named<QLineEdit>(p, u"txtLAYER_N"_s);
     txtLAYER_N->setReadOnly(true);
-    txtLAYER_N->setGeometry(TwipsRect(6600, 330, 450, 330));
+    txtLAYER_N->setGeometry(TwipsRect(6600, 1030, 450, 330));
 
     chkCROP = checkBox(
-        FrameMV, u"chkCROP"_s, u"Включить обрезку"_s, QString(), TwipsRect(240, row + 3420, 2400, 300));
+        FrameMV, u"chkCROP"_s, u"Включить обрезку"_s, QString(), TwipsRect(240, winRow + 2580, 2300, 300));
     connect(chkCROP, &QCheckBox::toggled, this, [this](bool on) {
         handle([this, on] {
+            // No redraw: it would take the box's state from the crop, and a crop of the whole
+            // picture counts as off.
             FrameCROP->setVisible(on);
-            editWindow(
-                [on](MvWindow &v) {
-                    MvModel::SetCrop(v, on);
-                    return MvMask::kCrop;
-                },
-                false);
+            if (CurrentWindow < 1 || CurrentMv < 1)
+                return;
+            MvWindow v;
+            MvModel::LoadWindow(m_session.state, firstOutput(), CurrentWindow, m_canvas, v);
+            MvModel::SetCrop(v, on);
+            MvModel::StoreWindow(m_session.state, firstOutput(), CurrentWindow, v);
+            mark(MvMask::windowBit(CurrentWindow) | MvMask::kCrop);
+            showValues(v);
         });
     });
-    FrameCROP = frame(FrameMV, u"FrameCROP"_s, TwipsRect(240, row + 3420, 7300, 800));
+    FrameCROP = frame(FrameMV, u"FrameCROP"_s, TwipsRect(240, winRow + 2580, 7320, 800));
     FrameCROP->lower();
-    addArrowRow(FrameCROP, 0, 2600, u"labCX"_s, u"слева"_s, 4, 4, 0);
-    addArrowRow(FrameCROP, 370, 2600, u"labCY"_s, u"сверху"_s, 5, 5, 1);
-    addArrowRow(FrameCROP, 0, 5000, u"labCLX"_s, u"по ширине"_s, 6, 6, 2);
-    addArrowRow(FrameCROP, 370, 5000, u"labCLY"_s, u"по высоте"_s, 7, 7, 3);
+    addArrowRow(FrameCROP, 0, 2350, u"labCX"_s, u"слева"_s, 4, 4, 0);
+    addArrowRow(FrameCROP, 370, 2350, u"labCY"_s, u"сверху"_s, 5, 5, 1);
+    addArrowRow(FrameCROP, 0, 4840, u"labCLX"_s, u"по ширине"_s, 6, 6, 2);
+    addArrowRow(FrameCROP, 370, 4840, u"labCLY"_s, u"по высоте"_s, 7, 7, 3);
 }
 
 void MvDialog::load()
@@ -492,7 +500,9 @@ void MvDialog::load()
     chkAUTO_APPLY->setChecked(m_session.settings.MVAutoApply != 0);
     chkSHOW_HIDDEN->setChecked(m_session.settings.MVPreviewHidden != 0);
     ComboListBox audio(lstAUDIO);
-    FillOptionCombo(audio, m_session.selectedModel().mvaudio, true, true);
+    const QString tongue = m_session.settings.Tongue;
+    FillOptionCombo(audio, m_session.selectedModel().mvaudio, true, true,
+        [tongue](const QString &text) { return PickLanguageText(text, tongue).trimmed(); });
     FrameMVR->setVisible(false);
     FrameMV->setVisible(false);
     cmdAPPLY->setVisible(false);
@@ -655,14 +665,20 @@ void MvDialog::editWindow(const std::function<int(MvWindow &)> &f, bool step)
         return;
     }
     // Steps and typed values show in the boxes at once and in the preview a moment later.
+    showValues(v);
+    TimerREDRAW.start();
+    if (chkAUTO_APPLY->isChecked())
+        Timer_APPLY.start();
+}
+
+void MvDialog::showValues(const MvWindow &v)
+{
+    const bool busy = m_busy;
     m_busy = true;
     const int values[8] = { v.LX, v.LY, v.X, v.Y, v.CX, v.CY, v.CLX, v.CLY };
     for (int k = 0; k < 8; ++k)
         txtNUM_ENTRY[k]->setText(QString::number(values[k]));
-    m_busy = false;
-    TimerREDRAW.start();
-    if (chkAUTO_APPLY->isChecked())
-        Timer_APPLY.start();
+    m_busy = busy;
 }
 
 void MvDialog::windowDragged(int w, const MvWindow &view, int bits)
@@ -748,9 +764,7 @@ void MvDialog::redraw()
     if (on && CurrentWindow >= 1) {
         MvWindow v = windows[CurrentWindow - 1].view;
         txtWIN->setText(QString::number(CurrentWindow));
-        const int values[8] = { v.LX, v.LY, v.X, v.Y, v.CX, v.CY, v.CLX, v.CLY };
-        for (int k = 0; k < 8; ++k)
-            txtNUM_ENTRY[k]->setText(QString::number(values[k]));
+        showValues(v);
         txtLAYER_N->setText(QString::number(v.Layer));
         chkCROP->setChecked(MvModel::CropOn(v));
         FrameCROP->setVisible(MvModel::CropOn(v));

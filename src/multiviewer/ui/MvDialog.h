@@ -90,6 +90,8 @@ private:
     void arrowPressed(int index);
     void arrowStep();
     void windowDragged(int w, const MvWindow &view, int mark);
+    // The number boxes show the window's values.
+    void showValues(const MvWindow &v);
 
     DeviceSession &m_session;
     DialogService &m_dialogs;

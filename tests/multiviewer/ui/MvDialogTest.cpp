@@ -6,6 +6,7 @@
 
 #include "base/TextNumbers.h"
 #include "config/DeviceRegistry.h"
+#include "i18n/ui/FormControls.h"
 #include "link/CommandText.h"
 #include "multiviewer/MvModel.h"
 #include "multiviewer/ui/MvDialog.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -274,6 +276,35 @@ TEST(MvDialog, LeavingWithPendingChangesAsksAndPutsTheReadValuesBack)
     // Nothing was uploaded.
     for (const QString &c : rig.takeSent())
         EXPECT_FALSE(c.startsWith(u"SET"_s)) << c.toStdString();
+}
+
+TEST(MvDialog, ArrowsAndTheCropBoxEditTheCurrentWindow)
+{
+    EditorRig rig;
+    MvDialog &d = rig.open(2, 2);
+    rig.read();
+    // Arrow 14 is "UX": one step at the press, and X never passes W - LX.
+    const QList<QToolButton *> arrows = rig.dialog->findChildren<QToolButton *>(u"cmdAR"_s);
+    QToolButton *right = nullptr;
+    for (QToolButton *b : std::as_const(arrows))
+        right = ControlTag(b) == u"UX"_s ? b : right;
+    ASSERT_NE(right, nullptr);
+    right->pressed();
+    right->released();
+    EXPECT_EQ(rig.window(2).X, 960); // window 2 already touches the right edge
+    EXPECT_EQ(d.changes().value(), 0x1002);
+
+    // Crop on from the whole picture keeps the box checked and its frame shown.
+    auto *crop = rig.dialog->findChild<QCheckBox *>(u"chkCROP"_s);
+    crop->setChecked(true);
+    EXPECT_TRUE(crop->isChecked());
+    EXPECT_TRUE(rig.dialog->findChild<QWidget *>(u"FrameCROP"_s)->isVisible());
+    EXPECT_EQ(d.changes().value(), 0x9002);
+    crop->setChecked(false);
+    EXPECT_EQ(rig.session->state.MvCropWin[6], u"0,0,0,0"_s);
+    rig.takeSent();
+    d.apply();
+    EXPECT_TRUE(rig.takeSent().contains(u"SET OUT6 MV-CROPWIN2 00 00 00 00"_s));
 }
 
 TEST(MvDialog, SwitchingOnOverAWallIsRefusedAndSendsNothing)
