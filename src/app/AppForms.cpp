@@ -6,6 +6,7 @@
 #include "crosspoint/ui/CrosspointOutputMenu.h"
 #include "crosspoint/ui/CrosspointView.h"
 #include "edid/ui/EdidDialog.h"
+#include "multiviewer/ui/MvDialog.h"
 #include "settings/ui/SettingsDialog.h"
 #include "settings/ui/UserResolutionDialog.h"
 
@@ -37,6 +38,8 @@ void RegisterAppForms(AppContext &app)
         return std::make_unique<SettingsDialog>(app.session, app.services.dialogs, app.applicationFolder);
     });
     app.forms.registerForm(u"frmUSERRESO"_s, [] { return std::make_unique<UserResolutionDialog>(); });
+    app.forms.registerForm(
+        u"frmMV"_s, [&app] { return std::make_unique<MvDialog>(app.session, app.services.dialogs, 0, 0); });
 }
 
 std::unique_ptr<MainWindow> MakeMainWindow(AppContext &app)

@@ -13,6 +13,7 @@
 #include "crosspoint/ui/CrosspointView.h"
 #include "i18n/ui/ApplyLanguageToForm.h"
 #include "i18n/ui/FormControls.h"
+#include "multiviewer/ui/MvDialog.h"
 #include "platform/DialogService.h"
 #include "platform/ShellService.h"
 #include "platform/WaitService.h"
@@ -203,6 +204,7 @@ void MainWindow::setCrosspoint(CrosspointView *view)
     // The output menu's items are this window's menu items (mnuOUT), also for the language files.
     view->setOutputMenuOwner(this);
     connect(this, &MainWindow::matrixClearRequested, view, &CrosspointView::requestClearMatrix);
+    connect(view, &CrosspointView::multiviewerEditorRequested, this, &MainWindow::openMultiviewerEditor);
     if (m_loaded)
         ArrangeMainWindow();
 }
@@ -533,6 +535,23 @@ void MainWindow::openSettings()
     SetMainPollRunning(true);
     button->setEnabled(true);
     m_settingsOpen = false;
+}
+
+void MainWindow::openMultiviewerEditor(int multiviewer, int window)
+{
+    if (m_settingsOpen || m_multiviewerOpen)
+        return;
+    m_multiviewerOpen = true;
+    SetMainPollRunning(false);
+    {
+        MvDialog dialog(m_session, m_app.services.dialogs, multiviewer, window, this);
+        ApplyLanguageToForm(m_session.language, &dialog);
+        dialog.load();
+        dialog.exec();
+    }
+    m_session.state.ChangeCount = DeviceState::kFullRepaint;
+    SetMainPollRunning(true);
+    m_multiviewerOpen = false;
 }
 
 void MainWindow::showAbout()

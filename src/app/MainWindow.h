@@ -65,6 +65,9 @@ public:
     // the device's file and the settings are saved, the language is applied, the window
     // refreshed and a full read started.
     void openSettings();
+    // The multiviewer editor on a multiviewer and window (each 0 when none is meant): the poll
+    // stops while it owns the link, and the crosspoint is redrawn afterwards.
+    void openMultiviewerEditor(int multiviewer, int window);
 
     // Hands the link to a dialog (off: the poll stops, the link closes, the indicator shows
     // the setting-up state) and takes it back (on).
@@ -120,6 +123,7 @@ private:
     bool m_loaded = false;
     bool m_unloaded = false;
     bool m_settingsOpen = false;
+    bool m_multiviewerOpen = false;
 
     QMenu *m_fileMenu = nullptr;
     QAction *m_search = nullptr;

@@ -153,14 +153,15 @@ const std::array<QString, Messages::kCount + 1> &builtinTable()
         u"Не удалось сохранить данные прибора в файл %1"_s, // 136
         u"Считано только %1 из 256 байтов EDID, остальные заменены нулями. Всё равно записать?"_s, // 137
         u"Запись EDID на вход ещё идёт: прерванная запись оставит на входе неполные данные. Выйти?"_s, // 138
+        u"Изменения мультивьюера не загружены в прибор. Выйти и отменить их?"_s, // 139
+        u"Настройки мультивьюера"_s, // 140
     };
     return table;
 }
 
 constexpr int kGrowStep = 10;
 
-static_assert(
-    static_cast<int>(Msg::ConfirmLeaveDuringEdidWrite) == Messages::kCount, "Msg names the whole table");
+static_assert(static_cast<int>(Msg::MultiviewerSettings) == Messages::kCount, "Msg names the whole table");
 
 } // namespace
 

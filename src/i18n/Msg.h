@@ -143,6 +143,8 @@ enum class Msg : int {
     DeviceFileNotSaved = 136, // %1 the file
     ConfirmIncompleteEdidWrite = 137, // %1 bytes received
     ConfirmLeaveDuringEdidWrite = 138,
+    DiscardMvChanges = 139,
+    MultiviewerSettings = 140,
 };
 
 } // namespace qk

@@ -381,6 +381,11 @@ void ReplyParser::outputReply(ReplyWords &words)
     const QString rest = words.restText();
 
     if (outside) {
+        // The extra slots that complete the last group of four (10-12 of the 9-output model)
+        // carry the windows of its multiviewer.
+        if (number > s.OutputCount && number <= s.VideoOutputSlots()
+            && multiviewerReply(keyword, number, words))
+            return;
         fillSlotOnly(keyword, rest);
         return;
     }

@@ -5,6 +5,7 @@
 #include "i18n/Language.h"
 #include "i18n/LanguageTemplate.h"
 #include "i18n/Messages.h"
+#include "multiviewer/ui/MvDialog.h"
 #include "presets/PresetEntries.h"
 #include "settings/ui/SettingsDialog.h"
 #include "support/QtPrinters.h"
@@ -373,6 +374,35 @@ TEST(MainWindowSettings, DialogOwnsTheLinkAndTheWindowTakesItBackAndReadsInFull)
     EXPECT_TRUE(settings.contains(u"USERShowLOG=1"_s)) << settings.toStdString();
     EXPECT_TRUE(settings.contains(u"USERCrossDoubleWidth=1"_s)) << settings.toStdString();
     EXPECT_TRUE(rig.dialogs.shown().isEmpty());
+}
+
+TEST(MainWindowMultiviewer, TheMarkersDoubleClickOpensTheEditorWhileThePollRests)
+{
+    AppRig rig;
+    rig.addDevice({ u"Hall"_s, u"QK-HM88M"_s, kMacA, {} });
+    rig.writeSettings({}, { kMacA });
+    MainWindow &w = rig.start();
+    w.pollTimer().start();
+
+    bool pollRan = true;
+    int mv = 0, window = 0;
+    QTimer::singleShot(0, &w, [&] {
+        auto *editor = w.findChild<MvDialog *>();
+        ASSERT_NE(editor, nullptr);
+        pollRan = w.pollTimer().isActive();
+        mv = editor->currentMv();
+        window = editor->currentWindow();
+        editor->close();
+    });
+    emit rig.crosspoint->multiviewerEditorRequested(2, 3);
+
+    EXPECT_FALSE(pollRan);
+    EXPECT_EQ(mv, 2);
+    EXPECT_EQ(window, 3);
+    EXPECT_EQ(w.findChild<MvDialog *>(), nullptr);
+    EXPECT_TRUE(w.pollTimer().isActive());
+    // The editor leaves the first output of its multiviewer selected.
+    EXPECT_EQ(rig.context->session.state.SelectedOutput, 5);
 }
 
 TEST(MainWindowModes, TitleFromTheCommandLine)

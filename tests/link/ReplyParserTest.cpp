@@ -567,6 +567,26 @@ TEST_F(ReplyParserTest, MultiviewerReplies)
     }
 }
 
+TEST_F(ReplyParserTest, MultiviewerRepliesOfTheExtraSlotsFillTheirSlots)
+{
+    // The 9-output model's third multiviewer spans outputs 9-12; 10-12 are no outputs of the
+    // device but carry its windows, and a wait for their answers must end.
+    resize(4, 9);
+    ASSERT_EQ(state.VideoOutputSlots(), 12);
+    reply("OUT10 MV-VIEWWIN2 00 00 00 00 03 C0 02 1C");
+    EXPECT_EQ(state.ReplyMvViewWin, u"00 00 00 00 03 C0 02 1C"_s);
+    EXPECT_EQ(state.MvViewWin[10], u"0,0,960,540"_s);
+    reply("OUT12 MV-CROPWIN4 0A 00 50 64");
+    EXPECT_EQ(state.MvCropWin[12], u"10,0,80,100"_s);
+    reply("OUT11 MV-AUDIOSRC WIN3");
+    EXPECT_EQ(state.MvAudioSrc[9], u"WIN3"_s);
+    EXPECT_FALSE(state.ReplyMvAudioSrc.isEmpty());
+    // Beyond the last group nothing is stored.
+    state.ClearReplySlots();
+    reply("OUT13 MV-SHOWWIN1 ON");
+    EXPECT_TRUE(state.ReplyMvShowWin.isEmpty());
+}
+
 TEST_F(ReplyParserTest, MultiviewerGroupLeavesItsWall)
 {
     resize(4, 8);

@@ -2,6 +2,7 @@
 
 #include "CliOptions.h"
 #include "CliSession.h"
+#include "MvCliCommand.h"
 #include "SettingsReport.h"
 #include "StateReport.h"
 
@@ -295,6 +296,8 @@ int CliCommands::run(const QStringList &arguments)
         return fail(kExitUsage, error);
     if (options.command == u"edid"_s && !checkEdidTarget(session.device, options, error))
         return fail(kExitUsage, error);
+    if (options.command == u"mv"_s && !MvCliCommand::check(session, options, error))
+        return fail(kExitUsage, error);
     const int code = session.connectDevice(options.timeoutSeconds * 1000, error);
     if (code != kExitOk)
         return fail(code, error);
@@ -309,6 +312,8 @@ int CliCommands::run(const QStringList &arguments)
         return settings(session, options);
     if (options.command == u"edid"_s)
         return edid(session, options);
+    if (options.command == u"mv"_s)
+        return mv(session, options);
     if (page) {
         DeviceCommands commands(session.device.sender, session.device.state);
         const DeviceModel &model = session.device.selectedModel();
@@ -609,6 +614,14 @@ int CliCommands::output(CliSession &session, const CliOptions &options)
         session.device.selectedModel(), session.device.settings.Tongue);
     m_out.flush();
     return kExitOk;
+}
+
+int CliCommands::mv(CliSession &session, const CliOptions &options)
+{
+    MvCliCommand command(session, options, m_out);
+    QString error;
+    const int code = command.run(error);
+    return code == kExitOk ? code : fail(code, error);
 }
 
 } // namespace qk

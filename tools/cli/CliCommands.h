@@ -41,6 +41,7 @@ private:
         QString &error);
     int edidDecode(const CliOptions &options);
     int edid(CliSession &session, const CliOptions &options);
+    int mv(CliSession &session, const CliOptions &options);
     int fail(int code, const QString &message);
 
     QTextStream &m_out;

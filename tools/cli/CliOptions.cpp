@@ -38,6 +38,10 @@ const CommandSpec kCommands[] = {
         u"EDID: decode a file (no device needed), read the EDID of the display on an output into "
         u"a file, write a file to an input in 16 acknowledged parts (input 0: every input, on "
         u"models without an input choice), or print or set an input's EDID mode." },
+    { u"mv",
+        u" M [--on|--off] [--layout full|pip|quad|big3] [--audio CODE] [--window W [--input I] "
+        u"[--view X,Y,LX,LY] [--crop CX,CY,CLX,CLY|--no-crop] [--layer top|bottom] [--show on|off]]",
+        u"Change multiviewer M as its editor does, upload the changes, read it back and print it." },
 };
 
 const CommandSpec *findCommand(const QString &name)
@@ -76,8 +80,22 @@ QList<OptionSpec> optionsOf(const QString &command)
     if (command == u"models"_s || command == u"devices"_s)
         return list;
     list += QList<OptionSpec>(std::begin(kDeviceOptions), std::end(kDeviceOptions));
-    if (command == u"state"_s || command == u"route"_s || command == u"settings"_s || command == u"edid"_s)
+    if (command == u"state"_s || command == u"route"_s || command == u"settings"_s || command == u"edid"_s
+        || command == u"mv"_s)
         list.append({ u"json", nullptr, u"Print JSON instead of text." });
+    if (command == u"mv"_s) {
+        list.append({ u"on", nullptr, u"Switch the multiviewer on." });
+        list.append({ u"off", nullptr, u"Switch the multiviewer off." });
+        list.append({ u"layout", u"NAME", u"Lay the windows out: full, pip, quad or big3." });
+        list.append({ u"audio", u"CODE", u"The audio source, a code of the model's list (e.g. WIN1)." });
+        list.append({ u"window", u"W", u"The window 1..4 the options below change." });
+        list.append({ u"input", u"I", u"Route input I to the window's output." });
+        list.append({ u"view", u"X,Y,LX,LY", u"Position and size in output pixels (clamped)." });
+        list.append({ u"crop", u"CX,CY,CLX,CLY", u"Crop in percent (clamped)." });
+        list.append({ u"no-crop", nullptr, u"Show the whole source picture." });
+        list.append({ u"layer", u"top|bottom", u"Put the window on top of or below the others." });
+        list.append({ u"show", u"on|off", u"Show or hide the window." });
+    }
     if (command == u"settings"_s) {
         list.append({ u"input", u"N", u"The input whose settings are read (default 1)." });
         list.append({ u"output", u"N", u"The output whose settings are read (default 1)." });
@@ -128,7 +146,8 @@ bool takesValue(const QString &name)
 {
     static const QStringList names { u"settings"_s, u"log"_s, u"timeout"_s, u"device"_s, u"model"_s,
         u"connect"_s, u"wait"_s, u"input"_s, u"output"_s, u"ir"_s, u"panel-lock"_s, u"reserve"_s, u"audio"_s,
-        u"resolution"_s, u"user-resolution"_s, u"mode"_s, u"no-signal"_s, u"rotation"_s, u"pattern"_s };
+        u"resolution"_s, u"user-resolution"_s, u"mode"_s, u"no-signal"_s, u"rotation"_s, u"pattern"_s,
+        u"layout"_s, u"window"_s, u"view"_s, u"crop"_s, u"layer"_s, u"show"_s };
     return names.contains(name);
 }
 
@@ -230,13 +249,97 @@ bool parseEdidArguments(const QStringList &positional, CliOptions &options, QStr
     return false;
 }
 
+// Four comma-separated numbers, as typed.
+bool fourNumbers(const QString &text, QStringList &numbers)
+{
+    numbers = text.split(u',');
+    if (numbers.size() != 4)
+        return false;
+    for (QString &n : numbers) {
+        n = n.trimmed();
+        bool ok = false;
+        n.toDouble(&ok);
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+template<typename Has, typename Value>
+bool parseMvOptions(const Has &has, const Value &value, CliOptions::Mv &mv, QString &error)
+{
+    if (has(u"on") && has(u"off")) {
+        error = u"--on and --off exclude each other"_s;
+        return false;
+    }
+    if (has(u"on") || has(u"off"))
+        mv.enable = has(u"on") ? 1 : 0;
+    static const QStringList layouts { u"full"_s, u"pip"_s, u"quad"_s, u"big3"_s };
+    if (has(u"layout")) {
+        mv.layout = value(u"layout").trimmed().toLower();
+        if (!layouts.contains(mv.layout)) {
+            error = u"--layout wants full, pip, quad or big3, not \"%1\""_s.arg(value(u"layout"));
+            return false;
+        }
+    }
+    mv.audio = value(u"audio").trimmed();
+    if (has(u"audio") && (mv.audio.isEmpty() || mv.audio.contains(u'|'))) {
+        error = u"--audio wants one audio source code, not \"%1\""_s.arg(value(u"audio"));
+        return false;
+    }
+    const bool windowOption
+        = has(u"input") || has(u"view") || has(u"crop") || has(u"no-crop") || has(u"layer") || has(u"show");
+    if (has(u"window") && !toInt(value(u"window"), 1, 4, mv.window)) {
+        error = u"--window wants a window 1..4, not \"%1\""_s.arg(value(u"window"));
+        return false;
+    }
+    if (windowOption && mv.window == 0) {
+        error = u"--input, --view, --crop, --no-crop, --layer and --show need --window"_s;
+        return false;
+    }
+    if (has(u"input") && !toInt(value(u"input"), 1, 999, mv.input)) {
+        error = u"--input wants an input number, not \"%1\""_s.arg(value(u"input"));
+        return false;
+    }
+    if (has(u"view") && !fourNumbers(value(u"view"), mv.view)) {
+        error = u"--view wants four numbers X,Y,LX,LY, not \"%1\""_s.arg(value(u"view"));
+        return false;
+    }
+    if (has(u"crop") && has(u"no-crop")) {
+        error = u"--crop and --no-crop exclude each other"_s;
+        return false;
+    }
+    if (has(u"crop") && !fourNumbers(value(u"crop"), mv.crop)) {
+        error = u"--crop wants four numbers CX,CY,CLX,CLY, not \"%1\""_s.arg(value(u"crop"));
+        return false;
+    }
+    mv.noCrop = has(u"no-crop");
+    if (has(u"layer")) {
+        mv.layer = value(u"layer").trimmed().toLower();
+        if (mv.layer != u"top"_s && mv.layer != u"bottom"_s) {
+            error = u"--layer wants top or bottom, not \"%1\""_s.arg(value(u"layer"));
+            return false;
+        }
+    }
+    if (has(u"show")) {
+        const QString show = value(u"show").trimmed().toLower();
+        if (show != u"on"_s && show != u"off"_s) {
+            error = u"--show wants on or off, not \"%1\""_s.arg(value(u"show"));
+            return false;
+        }
+        mv.show = show == u"on"_s ? 1 : 0;
+    }
+    return true;
+}
+
 } // namespace
 
 bool CliOptions::needsDevice() const
 {
     return command == u"state"_s || command == u"route"_s || command == u"send"_s || command == u"watch"_s
         || command == u"settings"_s || command == u"system"_s || command == u"input"_s
-        || command == u"output"_s || (command == u"edid"_s && edidAction != u"decode"_s);
+        || command == u"output"_s || (command == u"edid"_s && edidAction != u"decode"_s)
+        || command == u"mv"_s;
 }
 
 QString CliHelpText(const QString &command)
@@ -339,7 +442,8 @@ bool ParseCliOptions(const QStringList &arguments, CliOptions &options, QString 
             }
         }
     }
-    if (first == u"state"_s || first == u"route"_s || first == u"settings"_s || first == u"edid"_s)
+    if (first == u"state"_s || first == u"route"_s || first == u"settings"_s || first == u"edid"_s
+        || first == u"mv"_s)
         options.json = has(u"json");
     if (first == u"settings"_s) {
         options.settingsAll = has(u"all");
@@ -400,6 +504,13 @@ bool ParseCliOptions(const QStringList &arguments, CliOptions &options, QString 
             error = u"%1 wants one %1 number, e.g. %1 2"_s.arg(first);
             return false;
         }
+    } else if (first == u"mv"_s) {
+        if (positional.size() != 1 || !toInt(positional.at(0), 1, 999, options.mv.number)) {
+            error = u"mv wants the number of a multiviewer, e.g. mv 2"_s;
+            return false;
+        }
+        if (!parseMvOptions(has, value, options.mv, error))
+            return false;
     } else if (!positional.isEmpty()) {
         error = u"unexpected argument: %1"_s.arg(positional.at(0));
         return false;

@@ -9,7 +9,7 @@ namespace qk {
 // The command line of quillon-cli: a command and its options.
 struct CliOptions
 {
-    QString command; // models, devices, state, route, send, watch, settings, system, input, output, edid
+    QString command; // models, devices, state, route, send, watch, settings, system, input, output, edid, mv
     bool help = false; // --help: print the command's help and stop
 
     QString settingsFile; // --settings: the settings file instead of the user's own
@@ -54,6 +54,21 @@ struct CliOptions
     int edidNumber = 0; // edid read: the output; write, mode: the input
     QString edidFile; // edid decode, read, write
     QString edidCode; // edid mode: the code to set; empty: print the mode
+    // mv M: the multiviewer and what to change; -1 = leave as it is.
+    struct Mv
+    {
+        int number = 0;
+        int enable = -1; // --on 1, --off 0
+        QString layout; // full, pip, quad, big3
+        QString audio;
+        int window = 0;
+        int input = 0;
+        QStringList view; // X, Y, LX, LY as typed
+        QStringList crop; // CX, CY, CLX, CLY as typed
+        bool noCrop = false;
+        QString layer; // top, bottom
+        int show = -1;
+    } mv;
 
     // The command talks to a device.
     bool needsDevice() const;

@@ -8,6 +8,7 @@
 #include "i18n/LanguageText.h"
 #include "i18n/ui/ApplyLanguageToForm.h"
 #include "i18n/ui/FormControls.h"
+#include "multiviewer/ui/MvDialog.h"
 #include "platform/DialogService.h"
 #include "platform/SerialPortList.h"
 #include "session/DeviceSession.h"
@@ -217,10 +218,17 @@ void SettingsDialog::buildFrame()
         QPushButton *b
             = button(this, QString::fromUtf16(dialogs[k].name), QString::fromUtf16(dialogs[k].caption),
                 QString::fromUtf16(dialogs[k].tip), TwipsRect(780, top, 1680, 540));
-        // The wall, multiviewer and peripheral dialogs are not part of this version; the EDID
-        // dialog becomes usable after a complete settings read.
-        image->setEnabled(false);
-        b->setEnabled(false);
+        // The wall and peripheral dialogs are not part of this version; the EDID dialog becomes
+        // usable after a complete settings read.
+        if (k == 1) {
+            for (QAbstractButton *target :
+                { static_cast<QAbstractButton *>(b), static_cast<QAbstractButton *>(image) })
+                connect(target, &QAbstractButton::clicked, this,
+                    [this] { handle([this] { openMultiviewerEditor(); }); });
+        } else {
+            image->setEnabled(false);
+            b->setEnabled(false);
+        }
         if (k == 2) {
             m_cmdEdid = b;
             m_imgEdid = image;
@@ -910,6 +918,22 @@ void SettingsDialog::StartSettingsRead(bool waitFirst, int pauseTicks)
         setPageControlsEnabled(false);
     m_reader.start(waitFirst, pauseTicks);
     showReadState();
+}
+
+void SettingsDialog::openMultiviewerEditor()
+{
+    m_timer.stop();
+    m_reader.stop();
+    {
+        MvDialog dialog(m_session, m_dialogs, 0, 0, this);
+        ApplyLanguageToForm(m_session.language, &dialog);
+        dialog.load();
+        dialog.exec();
+    }
+    if (m_closing)
+        return;
+    StartSettingsRead(false);
+    m_timer.start();
 }
 
 void SettingsDialog::readTick()

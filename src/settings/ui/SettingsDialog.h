@@ -62,6 +62,9 @@ public:
     void readTick();
     // The firmware page, as its hidden button on the common page would show it.
     void showFirmwarePage();
+    // The multiviewer editor (cmdMV): the settings read pauses while the editor owns the link
+    // and starts again afterwards.
+    void openMultiviewerEditor();
 
     SettingsReadSequencer &reader() { return m_reader; }
     QTimer &readTimer() { return m_timer; }

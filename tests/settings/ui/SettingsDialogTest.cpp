@@ -8,6 +8,7 @@
 #include "session/DeviceSession.h"
 #include "settings/ui/SettingsDialog.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -141,10 +143,12 @@ TEST(SettingsDialogDevices, ListsTheKnownDevicesAndChoosesTheOneUsedLast)
     EXPECT_FALSE(rig.child<QWidget>(u"page_GO_GUI"_s)->isHidden());
     EXPECT_TRUE(rig.child<QWidget>(u"page_GO_INIT"_s)->isHidden());
     EXPECT_TRUE(rig.child<QWidget>(u"page_GO_FW"_s)->isHidden());
-    // The peripheral button for a model with peripherals, disabled like the other dialogs.
+    // The peripheral button for a model with peripherals, disabled like the other dialogs but
+    // the multiviewer editor's.
     EXPECT_FALSE(rig.child<QPushButton>(u"cmdPERIF"_s)->isHidden());
-    for (const QString &name : { u"cmdVW"_s, u"cmdMV"_s, u"cmdEDID"_s, u"cmdPERIF"_s })
+    for (const QString &name : { u"cmdVW"_s, u"cmdEDID"_s, u"cmdPERIF"_s })
         EXPECT_FALSE(rig.child<QPushButton>(name)->isEnabled()) << name.toStdString();
+    EXPECT_TRUE(rig.child<QPushButton>(u"cmdMV"_s)->isEnabled());
     (void)d;
 }
 
@@ -163,7 +167,29 @@ TEST(SettingsDialogDevices, TheEdidButtonFollowsTheSettingsRead)
     EXPECT_TRUE(rig.child<QToolButton>(u"ImageEDID"_s)->isEnabled());
     emit d.reader().readStarted();
     EXPECT_FALSE(edid->isEnabled());
-    EXPECT_FALSE(rig.child<QPushButton>(u"cmdMV"_s)->isEnabled());
+}
+
+TEST(SettingsDialogDevices, TheMultiviewerButtonOpensTheEditorWhileTheReadPauses)
+{
+    DialogRig rig;
+    rig.addDevice(kHall);
+    rig.writeSettings({ kHall.mac });
+    SettingsDialog &d = rig.open();
+    ASSERT_TRUE(d.reader().reading());
+    QString opened;
+    bool readingMeanwhile = true;
+    QTimer::singleShot(0, &d, [&] {
+        QWidget *editor = QApplication::activeModalWidget();
+        ASSERT_NE(editor, nullptr);
+        opened = editor->objectName();
+        readingMeanwhile = d.reader().reading();
+        editor->close();
+    });
+    rig.child<QPushButton>(u"cmdMV"_s)->click();
+    EXPECT_EQ(opened, u"frmMV"_s);
+    EXPECT_FALSE(readingMeanwhile);
+    EXPECT_TRUE(d.reader().reading()); // read again afterwards
+    EXPECT_TRUE(d.readTimer().isActive());
 }
 
 TEST(SettingsDialogDevices, ChoosingAnotherDeviceAsksAndKeepsItsStoredConnection)
