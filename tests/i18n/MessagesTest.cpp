@@ -36,11 +36,11 @@ TEST(Messages, BuiltinTextsAreTheTable)
     int filled = 0;
     for (int n = 1; n <= Messages::kCount; ++n)
         filled += messages.text(Msg(n)).isEmpty() ? 0 : 1;
-    EXPECT_EQ(filled, 140);
-    // The storage grows in steps of ten: 139..140 exist and are empty, beyond is nothing.
+    EXPECT_EQ(filled, Messages::kCount);
+    // Outside the table there is no text.
     EXPECT_EQ(messages.text(Msg(0)), QString());
-    EXPECT_EQ(messages.text(Msg(139)), QString());
-    EXPECT_EQ(messages.text(Msg(141)), QString());
+    EXPECT_EQ(messages.text(Msg(Messages::kCount + 1)), QString());
+    EXPECT_EQ(messages.text(Msg(Messages::kCount + 11)), QString());
 }
 
 TEST(Messages, PlaceholdersAreReplacedInOrder)
