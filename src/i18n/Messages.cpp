@@ -151,13 +151,14 @@ const std::array<QString, Messages::kCount + 1> &builtinTable()
         u"Прошивка прибора"_s, // 134
         u"«%1» не годится как IP-адрес шлюза: нужен адрес вида 192.168.0.7, не широковещательный, не групповой и не 0.x.x.x"_s, // 135
         u"Не удалось сохранить данные прибора в файл %1"_s, // 136
+        u"Прибор не принял видеостены: %1"_s, // 137
     };
     return table;
 }
 
 constexpr int kGrowStep = 10;
 
-static_assert(static_cast<int>(Msg::DeviceFileNotSaved) == Messages::kCount, "Msg names the whole table");
+static_assert(static_cast<int>(Msg::VideoWallsNotTaken) == Messages::kCount, "Msg names the whole table");
 
 } // namespace
 

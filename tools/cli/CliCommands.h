@@ -1,5 +1,8 @@
 #pragma once
 
+#include "config/VideoWall.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -30,6 +33,8 @@ private:
     int send(CliSession &session, const CliOptions &options);
     int watch(CliSession &session, const CliOptions &options);
     int settings(CliSession &session, const CliOptions &options);
+    int walls(CliSession &session, const CliOptions &options);
+    int wallUpload(CliSession &session, const CliOptions &options, const QList<VideoWall> &fileWalls);
     int fail(int code, const QString &message);
 
     QTextStream &m_out;

@@ -25,6 +25,10 @@ const CommandSpec kCommands[] = {
     { u"settings", u"",
         u"Read the device's settings (version, serial number, an input's and an output's settings, "
         u"input reserve, infrared, panel lock) as the settings dialog does, and print them." },
+    { u"walls", u"", u"Read the video walls as the wall editor does and print them." },
+    { u"wall-upload", u" FILE",
+        u"Upload the video walls of FILE (as walls --export writes it) as the wall editor does, "
+        u"then read them back and report those the device did not take." },
 };
 
 const CommandSpec *findCommand(const QString &name)
@@ -63,8 +67,10 @@ QList<OptionSpec> optionsOf(const QString &command)
     if (command == u"models"_s || command == u"devices"_s)
         return list;
     list += QList<OptionSpec>(std::begin(kDeviceOptions), std::end(kDeviceOptions));
-    if (command == u"state"_s || command == u"route"_s || command == u"settings"_s)
+    if (command == u"state"_s || command == u"route"_s || command == u"settings"_s || command == u"walls"_s)
         list.append({ u"json", nullptr, u"Print JSON instead of text." });
+    if (command == u"walls"_s)
+        list.append({ u"export", u"FILE", u"Also write the walls to FILE, for wall-upload." });
     if (command == u"settings"_s) {
         list.append({ u"input", u"N", u"The input whose settings are read (default 1)." });
         list.append({ u"output", u"N", u"The output whose settings are read (default 1)." });
@@ -93,7 +99,7 @@ QString optionsHelp(const QList<OptionSpec> &options)
 bool takesValue(const QString &name)
 {
     static const QStringList names { u"settings"_s, u"log"_s, u"timeout"_s, u"device"_s, u"model"_s,
-        u"connect"_s, u"wait"_s, u"input"_s, u"output"_s };
+        u"connect"_s, u"wait"_s, u"input"_s, u"output"_s, u"export"_s };
     return names.contains(name);
 }
 
@@ -112,7 +118,7 @@ bool toInt(const QString &text, int low, int high, int &value)
 bool CliOptions::needsDevice() const
 {
     return command == u"state"_s || command == u"route"_s || command == u"send"_s || command == u"watch"_s
-        || command == u"settings"_s;
+        || command == u"settings"_s || command == u"walls"_s || command == u"wall-upload"_s;
 }
 
 QString CliHelpText(const QString &command)
@@ -128,7 +134,8 @@ QString CliHelpText(const QString &command)
         text += u"\nCommon options:\n"_s
             + optionsHelp(QList<OptionSpec>(std::begin(kCommonOptions), std::end(kCommonOptions)));
         text += u"\nWithout --device or --model the device used last in the application is used.\n"
-                "Exit codes: 0 done, 2 bad usage, 3 no link or no answer, 4 wrong device model.\n"
+                "Exit codes: 0 done, 2 bad usage, 3 no link or no answer, 4 wrong device model,\n"
+                "5 walls the device did not take.\n"
                 "Run quillon-cli COMMAND --help for a command's options.\n"_s;
         return text;
     }
@@ -211,8 +218,10 @@ bool ParseCliOptions(const QStringList &arguments, CliOptions &options, QString 
             }
         }
     }
-    if (first == u"state"_s || first == u"route"_s || first == u"settings"_s)
+    if (first == u"state"_s || first == u"route"_s || first == u"settings"_s || first == u"walls"_s)
         options.json = has(u"json");
+    if (first == u"walls"_s)
+        options.exportPath = value(u"export");
     if (first == u"settings"_s) {
         options.settingsAll = has(u"all");
         if (has(u"input") && !toInt(value(u"input"), 1, 999, options.settingsInput)) {
@@ -260,6 +269,12 @@ bool ParseCliOptions(const QStringList &arguments, CliOptions &options, QString 
             error = u"a command cannot contain \"!\""_s;
             return false;
         }
+    } else if (first == u"wall-upload"_s) {
+        if (positional.size() != 1 || positional.at(0).isEmpty()) {
+            error = u"wall-upload wants one argument: the file of walls"_s;
+            return false;
+        }
+        options.wallFile = positional.at(0);
     } else if (!positional.isEmpty()) {
         error = u"unexpected argument: %1"_s.arg(positional.at(0));
         return false;
