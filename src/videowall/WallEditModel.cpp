@@ -308,4 +308,12 @@ CellBezels WallEditModel::effectiveBezels(const VideoWall &wall, int row, int co
     return b;
 }
 
+bool WallEditModel::arrowRepeatsAt(int tick, bool modifier)
+{
+    if (modifier)
+        return tick >= 1;
+    // The wait before each repeat shrinks by one tick from three to none.
+    return tick == 4 || tick == 7 || tick >= 9;
+}
+
 } // namespace qk

@@ -104,6 +104,11 @@ public:
 
     static CellBezels effectiveBezels(const VideoWall &wall, int row, int col);
 
+    // Whether a held bezel arrow changes the value again at tick (100 ms ticks counted from 1
+    // after the press, which made the first change): at 400, 700 and 900 ms and then every
+    // 100 ms; with Shift, Ctrl or Alt every 100 ms.
+    static bool arrowRepeatsAt(int tick, bool modifier);
+
 private:
     static int &bezelField(VideoWall &wall, Side side);
 

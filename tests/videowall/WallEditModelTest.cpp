@@ -227,6 +227,20 @@ TEST(WallEditModel, BezelsStayInRangeAndNeedASelectedWall)
     EXPECT_EQ(m.wall(1).bezel_right, 255);
 }
 
+TEST(WallEditModel, HeldArrowRepeatsOnItsSchedule)
+{
+    QList<int> plain;
+    QList<int> withModifier;
+    for (int tick = 1; tick <= 12; ++tick) {
+        if (WallEditModel::arrowRepeatsAt(tick, false))
+            plain.append(tick * 100);
+        if (WallEditModel::arrowRepeatsAt(tick, true))
+            withModifier.append(tick * 100);
+    }
+    EXPECT_EQ(plain, ints({ 400, 700, 900, 1000, 1100, 1200 }));
+    EXPECT_EQ(withModifier, ints({ 100, 200, 300, 400, 500, 600, 700, 800, 900, 1000, 1100, 1200 }));
+}
+
 TEST(WallEditModel, EffectiveBezelsOnlyBetweenCells)
 {
     VideoWall w = wallOf(1, 2, 2, u"1,2,3,4"_s);

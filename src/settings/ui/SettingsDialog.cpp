@@ -5,11 +5,13 @@
 #include "config/ui/ComboListBox.h"
 #include "crosspoint/ui/CrosspointPainter.h"
 #include "i18n/LanguageText.h"
+#include "i18n/ui/ApplyLanguageToForm.h"
 #include "i18n/ui/FormControls.h"
 #include "platform/DialogService.h"
 #include "platform/SerialPortList.h"
 #include "session/DeviceSession.h"
 #include "settings/ConnectionChoice.h"
+#include "videowall/ui/WallEditorDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -210,9 +212,14 @@ void SettingsDialog::buildFrame()
         QPushButton *b
             = button(this, QString::fromUtf16(dialogs[k].name), QString::fromUtf16(dialogs[k].caption),
                 QString::fromUtf16(dialogs[k].tip), TwipsRect(780, top, 1680, 540));
-        // The wall, multiviewer, EDID and peripheral dialogs are not part of this version.
-        image->setEnabled(false);
-        b->setEnabled(false);
+        // The multiviewer, EDID and peripheral dialogs are not part of this version.
+        if (k == 0) {
+            connect(b, &QPushButton::clicked, this, [this] { handle([&] { openWallEditor(); }); });
+            connect(image, &QToolButton::clicked, this, [this] { handle([&] { openWallEditor(); }); });
+        } else {
+            image->setEnabled(false);
+            b->setEnabled(false);
+        }
         if (k == 3) {
             m_cmdPerif = b;
             m_imgPerif = image;
@@ -815,6 +822,25 @@ void SettingsDialog::networkDefaults()
 void SettingsDialog::openLink()
 {
     m_session.link.OpenLink();
+}
+
+void SettingsDialog::openWallEditor()
+{
+    // The editor owns the link while it is open.
+    m_timer.stop();
+    m_reader.stop();
+    {
+        WallEditorDialog editor(m_session, m_dialogs, this);
+        ApplyLanguageToForm(m_session.language, &editor);
+        editor.load();
+        editor.exec();
+    }
+    // The walls the editor read back from the device are kept in the device's file now.
+    saveSelectedDevice();
+    if (!m_closing) {
+        StartSettingsRead(false);
+        m_timer.start();
+    }
 }
 
 void SettingsDialog::saveSelectedDevice()

@@ -6,8 +6,8 @@
 // link and reads the device's settings on its own 100 ms timer (Timer_POLL).
 //
 // Pages: interface, connection, and the frames of the device's common, input and output pages;
-// a firmware page that no button reaches. The wall, multiviewer, EDID and peripheral buttons
-// stay disabled until their dialogs exist.
+// a firmware page that no button reaches. "Видеостены..." opens the wall editor; the
+// multiviewer, EDID and peripheral buttons stay disabled until their dialogs exist.
 
 #include "settings/SettingsReadSequencer.h"
 
@@ -102,6 +102,8 @@ private:
     void userFlagClicked(const UserFlag &flag);
     void firmwareMain();
     void firmwareUpload();
+    // Opens the wall editor modally, then stores the walls it read in the device's file.
+    void openWallEditor();
 
     // Keeps the link's parameters as the device's stored connection.
     void storeConnection();
