@@ -33,8 +33,8 @@ void RegisterAppForms(AppContext &app)
     app.forms.registerForm(u"frmSETTINGS"_s, [&app] {
         return std::make_unique<SettingsDialog>(app.session, app.services.dialogs, app.applicationFolder);
     });
-    app.forms.registerForm(u"frmVW"_s,
-        [&app] { return std::make_unique<WallEditorDialog>(app.session, app.services.dialogs); });
+    app.forms.registerForm(
+        u"frmVW"_s, [&app] { return std::make_unique<WallEditorDialog>(app.session, app.services.dialogs); });
 }
 
 std::unique_ptr<MainWindow> MakeMainWindow(AppContext &app)

@@ -563,6 +563,9 @@ void WallEditorDialog::startRead()
 
 void WallEditorDialog::pollTick()
 {
+    // A handler that waits lets the timer run: the read goes on once it is done.
+    if (m_closing || m_busy)
+        return;
     if (m_runner.running()) {
         m_runner.UploadTick();
         return;
@@ -601,9 +604,10 @@ void WallEditorDialog::readCompleted()
     m_cmdRead->setEnabled(true);
     showStatus();
     showPending();
+    const bool busy = m_busy;
     m_busy = true;
     selectSlot(selected > 0 ? selected : 1);
-    m_busy = false;
+    m_busy = busy;
 }
 
 // ---- slots and creation ----
