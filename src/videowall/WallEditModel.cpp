@@ -82,7 +82,9 @@ int WallEditModel::setWalls(const QList<VideoWall> &walls)
             ++dropped;
             continue;
         }
+        // Numbered as walls made here: ids from elsewhere may repeat or equal a device's.
         m_walls[slot] = walls.at(k);
+        m_walls[slot].id = kIdPerSlot * slot;
         ++slot;
     }
     m_selected = defined(1) ? 1 : 0;

@@ -59,8 +59,9 @@ public:
 
     // Copies the device state's walls into slots 1..SlotCount (free slots where it has none).
     void load();
-    // Takes walls (1-based) as the editor's walls, slot by slot, as an import does; walls
-    // beyond SlotCount are dropped. Returns the number of defined walls dropped.
+    // Takes walls (1-based) as the editor's walls, slot by slot and numbered as walls made
+    // here, as an import does; walls beyond SlotCount are dropped. Returns the number of
+    // defined walls dropped.
     int setWalls(const QList<VideoWall> &walls);
     const QList<VideoWall> &walls() const { return m_walls; }
     int slotCount() const { return int(m_walls.size()) - 1; }

@@ -271,6 +271,7 @@ TEST(WallEditModel, ImportPacksDefinedWallsIntoSlots)
     EXPECT_EQ(m.setWalls(walls), 1);
     EXPECT_EQ(m.wall(1).outputs, u"1,2"_s);
     EXPECT_EQ(m.wall(2).outputs, u"3,4"_s);
+    EXPECT_EQ(m.wall(2).id, 2000);
     EXPECT_EQ(m.selected(), 1);
     EXPECT_EQ(m.existingOutputs(1), u"1,2"_s);
     EXPECT_EQ(m.cellOutput(2, 2), 4);

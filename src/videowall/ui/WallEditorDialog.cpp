@@ -8,11 +8,14 @@
 #include "link/CommandText.h"
 #include "platform/DialogService.h"
 #include "session/DeviceSession.h"
+#include "videowall/WallFile.h"
 #include "videowall/ui/WallPoolView.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
 #include <QFrame>
 #include <QIntValidator>
 #include <QKeyEvent>
@@ -402,6 +405,30 @@ void WallEditorDialog::buildButtons()
     connect(m_cmdRead, &QPushButton::clicked, this, [this] { handle([&] { startRead(); }); });
     m_cmdOK = button(this, u"cmdOK"_s, u"Выход"_s, {}, TwipsRect(120, kHeight - 660, 2280, 480));
     connect(m_cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+    QPushButton *exportButton = button(this, u"cmdEXPORT"_s, u"Сохранить в файл..."_s,
+        u"Сохранить видеостены в файл, чтобы загрузить их позже или в другой прибор"_s,
+        TwipsRect(120, 4920, 2280, 480));
+    connect(exportButton, &QPushButton::clicked, this, [this] {
+        handle([&] {
+            const QString path = m_chooseFile ? m_chooseFile(true) : QString();
+            if (!path.isEmpty())
+                exportWalls(path);
+        });
+    });
+    QPushButton *importButton = button(this, u"cmdIMPORT"_s, u"Взять из файла..."_s,
+        u"Взять видеостены из файла (их нужно затем загрузить в прибор)"_s, TwipsRect(120, 5520, 2280, 480));
+    connect(importButton, &QPushButton::clicked, this, [this] {
+        handle([&] {
+            const QString path = m_chooseFile ? m_chooseFile(false) : QString();
+            if (!path.isEmpty())
+                importWalls(path);
+        });
+    });
+    m_chooseFile = [this](bool save) {
+        const QString filter = u"*.txt"_s;
+        return save ? QFileDialog::getSaveFileName(this, {}, {}, filter)
+                    : QFileDialog::getOpenFileName(this, {}, {}, filter);
+    };
     m_labInfo = label(this, u"labINFO"_s, {}, TwipsRect(kPoolLeft, 120, WallPoolLayout::kPoolWidth, 300));
 }
 
@@ -928,6 +955,33 @@ void WallEditorDialog::uploadFinished()
     setInputsEnabled(true);
     m_checkUpload = true;
     startRead();
+}
+
+// ---- export and import ----
+
+bool WallEditorDialog::exportWalls(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        && file.write(WallFile::toText(m_model.walls()).toUtf8()) >= 0;
+}
+
+bool WallEditorDialog::importWalls(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const int dropped = m_model.setWalls(WallFile::fromText(QString::fromUtf8(file.readAll())));
+    if (dropped > 0)
+        m_dialogs.message(
+            m_session.messages.text(Msg::TooManyVideoWalls, QString::number(m_model.slotCount())),
+            m_session.messages.text(Msg::VideoWallCreateError), DialogService::Buttons::Ok,
+            DialogService::Icon::Exclamation);
+    if (m_closing)
+        return true;
+    selectSlot(m_model.selected());
+    showPending();
+    return true;
 }
 
 // ---- closing ----

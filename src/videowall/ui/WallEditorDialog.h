@@ -19,6 +19,7 @@
 #include <QDialog>
 #include <QList>
 #include <QTimer>
+#include <functional>
 
 class QComboBox;
 class QFrame;
@@ -61,6 +62,15 @@ public:
     // The pending-change mark's and "Загрузить видеостены"'s action.
     void upload();
     void startRead();
+    // Writes the editor's walls to path in the device file's wall keys; false when it cannot.
+    bool exportWalls(const QString &path);
+    // Takes the walls of path as the editor's walls (a pending change); false when it cannot
+    // read the file.
+    bool importWalls(const QString &path);
+    // Asks for the file of an export (save) or import; an empty answer cancels. By default a
+    // file dialog.
+    using FileChooser = std::function<QString(bool save)>;
+    void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
 
     WallEditModel &model() { return m_model; }
     WallReadSequencer &reader() { return m_reader; }
@@ -122,6 +132,7 @@ private:
     WallUploadRunner m_runner;
     WallUploadPlan m_lastUpload;
     bool m_checkUpload = false;
+    FileChooser m_chooseFile;
     QString m_refusal; // the walls the device did not take, shown after the read's status
 
     QTimer m_pollTimer; // TimerPOLL

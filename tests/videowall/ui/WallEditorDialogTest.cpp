@@ -311,5 +311,27 @@ TEST(WallEditorDialog, RotationOfACellWithoutOutputSendsNothing)
     EXPECT_TRUE(rig.sentSince(before).at(0).startsWith(u"SET OUT1 MIRROR "_s));
 }
 
+TEST(WallEditorDialog, ExportedWallsImportIntoAnotherEditor)
+{
+    EditorRig rig;
+    WallEditorDialog &d = rig.open(deviceWalls({ wallOf(1, 2, 1, u"1,2"_s), wallOf(2, 1, 2, u"5,6"_s) }));
+    d.selectCell(1);
+    QTest::mouseClick(rig.child<QToolButton>(u"cmdAR"_s, 0), Qt::LeftButton);
+    const QString path = rig.home.file(u"walls.txt"_s);
+    d.setFileChooser([&path](bool) { return path; });
+    QTest::mouseClick(rig.child<QPushButton>(u"cmdEXPORT"_s), Qt::LeftButton);
+
+    EditorRig other;
+    WallEditorDialog &e = other.open(deviceWalls({}));
+    e.setFileChooser([&path](bool) { return path; });
+    QTest::mouseClick(other.child<QPushButton>(u"cmdIMPORT"_s), Qt::LeftButton);
+    EXPECT_EQ(e.model().wall(1).outputs, u"1,2"_s);
+    EXPECT_EQ(e.model().wall(1).bezel_right, 1);
+    EXPECT_EQ(e.model().wall(2).outputs, u"5,6"_s);
+    EXPECT_TRUE(e.model().pending());
+    EXPECT_TRUE(e.pool()->hasWall());
+    EXPECT_FALSE(e.importWalls(rig.home.file(u"none.txt"_s)));
+}
+
 } // namespace
 } // namespace qk
