@@ -141,7 +141,7 @@ enum class Msg : int {
     DeviceFirmware = 134,
     GatewayAddressRefused = 135, // %1 the address typed
     DeviceFileNotSaved = 136, // %1 the file
-    VideoWallsNotTaken = 137, // %1 the wall numbers
+    VideoWallsNotTaken = 141, // %1 the wall numbers
 };
 
 } // namespace qk
