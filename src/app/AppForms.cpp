@@ -9,6 +9,7 @@
 #include "multiviewer/ui/MvDialog.h"
 #include "settings/ui/SettingsDialog.h"
 #include "settings/ui/UserResolutionDialog.h"
+#include "videowall/ui/WallEditorDialog.h"
 
 using namespace Qt::StringLiterals;
 
@@ -40,6 +41,8 @@ void RegisterAppForms(AppContext &app)
     app.forms.registerForm(u"frmUSERRESO"_s, [] { return std::make_unique<UserResolutionDialog>(); });
     app.forms.registerForm(
         u"frmMV"_s, [&app] { return std::make_unique<MvDialog>(app.session, app.services.dialogs, 0, 0); });
+    app.forms.registerForm(
+        u"frmVW"_s, [&app] { return std::make_unique<WallEditorDialog>(app.session, app.services.dialogs); });
 }
 
 std::unique_ptr<MainWindow> MakeMainWindow(AppContext &app)

@@ -194,7 +194,9 @@ bool DeviceRegistry::readDeviceFile(const QString &path)
             appendText(d.*(*it), value);
         } else if (key == u"videowall") {
             VideoWall wall;
-            wall.id = ClampInt(0, 255, LeadingInt(value));
+            // A free slot is stored as -1: read it back as free, not as wall 0.
+            const int id = LeadingInt(value);
+            wall.id = id < 0 ? -1 : ClampInt(0, 255, id);
             if (d.VideoWalls.isEmpty())
                 d.VideoWalls.append(VideoWall {});
             d.VideoWalls.append(wall);

@@ -155,13 +155,14 @@ const std::array<QString, Messages::kCount + 1> &builtinTable()
         u"Запись EDID на вход ещё идёт: прерванная запись оставит на входе неполные данные. Выйти?"_s, // 138
         u"Изменения мультивьюера не загружены в прибор. Выйти и отменить их?"_s, // 139
         u"Настройки мультивьюера"_s, // 140
+        u"Прибор не принял видеостены: %1"_s, // 141
     };
     return table;
 }
 
 constexpr int kGrowStep = 10;
 
-static_assert(static_cast<int>(Msg::MultiviewerSettings) == Messages::kCount, "Msg names the whole table");
+static_assert(static_cast<int>(Msg::VideoWallsNotTaken) == Messages::kCount, "Msg names the whole table");
 
 } // namespace
 

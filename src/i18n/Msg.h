@@ -145,6 +145,7 @@ enum class Msg : int {
     ConfirmLeaveDuringEdidWrite = 138,
     DiscardMvChanges = 139,
     MultiviewerSettings = 140,
+    VideoWallsNotTaken = 141, // %1 the wall numbers
 };
 
 } // namespace qk

@@ -175,9 +175,8 @@ TEST_F(RegistryFixture, SavedFileMatchesTheFormatAndReadsBackWhole)
     VideoWall back = wall;
     back.bezel_left = 0;
     EXPECT_EQ(r.VideoWalls.at(1), back);
-    // A free slot (id -1) is stored as is and reads back as id 0 (the id range is 0..255).
-    EXPECT_EQ(r.VideoWalls.at(2).id, 0);
-    EXPECT_EQ(r.VideoWalls.at(2).outputs, QString());
+    // A free slot is stored as id -1 and reads back free, not as a wall with id 0.
+    EXPECT_EQ(r.VideoWalls.at(2), VideoWall {});
 }
 
 TEST_F(RegistryFixture, ReadingAcceptsAnyCaseAndOrderAndClampsNumbers)

@@ -5,6 +5,7 @@
 #include "MvCliCommand.h"
 #include "SettingsReport.h"
 #include "StateReport.h"
+#include "WallsReport.h"
 
 #include "config/OptionList.h"
 #include "link/CommandText.h"
@@ -12,8 +13,14 @@
 #include "session/DeviceSession.h"
 #include "settings/DevicePages.h"
 #include "settings/SettingsReadSequencer.h"
+#include "videowall/WallEditModel.h"
+#include "videowall/WallFile.h"
+#include "videowall/WallReadSequencer.h"
+#include "videowall/WallUpload.h"
+#include "videowall/WallUploadRunner.h"
 
 #include <QEventLoop>
+#include <QFile>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QTextStream>
@@ -221,6 +228,35 @@ bool checkEdidTarget(const DeviceSession &device, const CliOptions &options, QSt
     return true;
 }
 
+// Runs the wall read once, without the retry the editor makes; false when an answer did not come.
+bool readWalls(CliSession &session, int timeoutMs)
+{
+    DeviceSession &device = session.device;
+    WallReadSequencer reader(device.state, device.sender);
+    reader.setRetry(false);
+    QTimer timer;
+    timer.setInterval(WallReadSequencer::kTickMs);
+    timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer, &QTimer::timeout, &reader, &WallReadSequencer::WallReadTick);
+    QEventLoop loop;
+    bool completed = false;
+    QObject::connect(&reader, &WallReadSequencer::readCompleted, &loop, [&] {
+        completed = true;
+        loop.quit();
+    });
+    QObject::connect(&reader, &WallReadSequencer::readTimedOut, &loop, &QEventLoop::quit);
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    deadline.start(timeoutMs);
+    reader.start();
+    timer.start();
+    loop.exec();
+    timer.stop();
+    reader.stop();
+    return completed;
+}
+
 } // namespace
 
 CliCommands::CliCommands(QTextStream &out, QTextStream &err)
@@ -298,6 +334,14 @@ int CliCommands::run(const QStringList &arguments)
         return fail(kExitUsage, error);
     if (options.command == u"mv"_s && !MvCliCommand::check(session, options, error))
         return fail(kExitUsage, error);
+    QList<VideoWall> fileWalls;
+    if (options.command == u"wall-upload"_s) {
+        // Read before anything is sent: a file that cannot be read is a usage error.
+        QFile file(options.wallFile);
+        if (!file.open(QIODevice::ReadOnly))
+            return fail(kExitUsage, u"cannot read %1: %2"_s.arg(options.wallFile, file.errorString()));
+        fileWalls = WallFile::fromText(QString::fromUtf8(file.readAll()));
+    }
     const int code = session.connectDevice(options.timeoutSeconds * 1000, error);
     if (code != kExitOk)
         return fail(code, error);
@@ -314,6 +358,10 @@ int CliCommands::run(const QStringList &arguments)
         return edid(session, options);
     if (options.command == u"mv"_s)
         return mv(session, options);
+    if (options.command == u"walls"_s)
+        return walls(session, options);
+    if (options.command == u"wall-upload"_s)
+        return wallUpload(session, options, fileWalls);
     if (page) {
         DeviceCommands commands(session.device.sender, session.device.state);
         const DeviceModel &model = session.device.selectedModel();
@@ -622,6 +670,73 @@ int CliCommands::mv(CliSession &session, const CliOptions &options)
     QString error;
     const int code = command.run(error);
     return code == kExitOk ? code : fail(code, error);
+}
+
+} // namespace qk
+
+namespace qk {
+
+int CliCommands::walls(CliSession &session, const CliOptions &options)
+{
+    const DeviceState &s = session.device.state;
+    if (!readWalls(session, options.timeoutSeconds * 1000))
+        return fail(kExitNoLink, u"the wall read got no answer: %1"_s.arg(session.linkProblem()));
+    if (!options.exportPath.isEmpty()) {
+        QFile file(options.exportPath);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            || file.write(WallFile::toText(s.Walls).toUtf8()) < 0)
+            return fail(kExitFailure, u"cannot write %1: %2"_s.arg(options.exportPath, file.errorString()));
+    }
+    if (options.json)
+        m_out << QJsonDocument(WallsReport::toJson(s)).toJson(QJsonDocument::Indented);
+    else
+        m_out << WallsReport::toText(s);
+    m_out.flush();
+    return kExitOk;
+}
+
+int CliCommands::wallUpload(CliSession &session, const CliOptions &options, const QList<VideoWall> &fileWalls)
+{
+    DeviceSession &device = session.device;
+    DeviceState &s = device.state;
+    const int timeoutMs = options.timeoutSeconds * 1000;
+    // The check needs the routing and the multiviewers as the device has them now.
+    if (!readWalls(session, timeoutMs))
+        return fail(kExitNoLink, u"the wall read got no answer: %1"_s.arg(session.linkProblem()));
+    WallEditModel model(s);
+    if (model.setWalls(fileWalls) > 0)
+        return fail(
+            kExitUsage, device.messages.text(Msg::TooManyVideoWalls).arg(WallEditModel::SlotCount(s)));
+    if (!WallUpload::check(model.walls(), s))
+        return fail(kExitUsage, device.messages.text(Msg::VideoWallsIncomplete));
+
+    WallUploadRunner runner(s, device.sender);
+    QTimer timer;
+    timer.setInterval(WallUploadRunner::kTickMs);
+    timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer, &QTimer::timeout, &runner, &WallUploadRunner::UploadTick);
+    QEventLoop loop;
+    QObject::connect(&runner, &WallUploadRunner::finished, &loop, &QEventLoop::quit);
+    runner.start(WallUpload::plan(model.walls(), s));
+    timer.start();
+    loop.exec();
+    timer.stop();
+    m_out << "sent " << runner.sent() << " commands\n";
+
+    if (!readWalls(session, timeoutMs))
+        return fail(kExitNoLink,
+            u"the walls were sent, but the wall read got no answer: %1"_s.arg(session.linkProblem()));
+    m_out << WallsReport::toText(s);
+    m_out.flush();
+    const QList<int> refused = WallUpload::refusedSlots(runner.plan(), s);
+    if (!refused.isEmpty()) {
+        QStringList numbers;
+        for (const int slot : refused)
+            numbers.append(QString::number(slot));
+        return fail(
+            kExitWallsRefused, device.messages.text(Msg::VideoWallsNotTaken).arg(numbers.join(u", "_s)));
+    }
+    return kExitOk;
 }
 
 } // namespace qk

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "config/VideoWall.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -42,6 +45,8 @@ private:
     int edidDecode(const CliOptions &options);
     int edid(CliSession &session, const CliOptions &options);
     int mv(CliSession &session, const CliOptions &options);
+    int walls(CliSession &session, const CliOptions &options);
+    int wallUpload(CliSession &session, const CliOptions &options, const QList<VideoWall> &fileWalls);
     int fail(int code, const QString &message);
 
     QTextStream &m_out;

@@ -355,7 +355,8 @@ QString CliHelpText(const QString &command)
         text += u"\nCommon options:\n"_s
             + optionsHelp(QList<OptionSpec>(std::begin(kCommonOptions), std::end(kCommonOptions)));
         text += u"\nWithout --device or --model the device used last in the application is used.\n"
-                "Exit codes: 0 done, 2 bad usage, 3 no link or no answer, 4 wrong device model.\n"
+                "Exit codes: 0 done, 2 bad usage, 3 no link or no answer, 4 wrong device model,\n"
+                "5 walls the device did not take.\n"
                 "Run quillon-cli COMMAND --help for a command's options.\n"_s;
         return text;
     }

@@ -9,7 +9,8 @@ namespace qk {
 // The command line of quillon-cli: a command and its options.
 struct CliOptions
 {
-    QString command; // models, devices, state, route, send, watch, settings, system, input, output, edid, mv
+    QString command; // models, devices, state, route, send, watch, settings, system, input, output, edid, mv,
+                     // walls, wall-upload
     bool help = false; // --help: print the command's help and stop
 
     QString settingsFile; // --settings: the settings file instead of the user's own
@@ -49,6 +50,8 @@ struct CliOptions
     int routeInput = 0; // route IN OUT[,OUT...]
     QList<int> routeOutputs;
     QString commandText; // send: commands separated by "|"
+    QString exportPath; // walls --export FILE
+    QString wallFile; // wall-upload FILE
 
     QString edidAction; // edid: decode, read, write or mode
     int edidNumber = 0; // edid read: the output; write, mode: the input
@@ -81,6 +84,7 @@ enum CliExit {
     kExitUsage = 2,
     kExitNoLink = 3,
     kExitWrongModel = 4,
+    kExitWallsRefused = 5, // wall-upload: the device did not take every wall
 };
 
 // Parses the arguments (program name first). On a usage error returns false with a one-line

@@ -14,6 +14,7 @@
 #include "session/DeviceSession.h"
 #include "settings/ConnectionChoice.h"
 #include "settings/ui/DevicePageWidgets.h"
+#include "videowall/ui/WallEditorDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -218,9 +219,12 @@ void SettingsDialog::buildFrame()
         QPushButton *b
             = button(this, QString::fromUtf16(dialogs[k].name), QString::fromUtf16(dialogs[k].caption),
                 QString::fromUtf16(dialogs[k].tip), TwipsRect(780, top, 1680, 540));
-        // The wall and peripheral dialogs are not part of this version; the EDID dialog becomes
-        // usable after a complete settings read.
-        if (k == 1) {
+        // The peripheral dialog is not part of this version; the EDID dialog becomes usable after a
+        // complete settings read.
+        if (k == 0) {
+            connect(b, &QPushButton::clicked, this, [this] { handle([&] { openWallEditor(); }); });
+            connect(image, &QToolButton::clicked, this, [this] { handle([&] { openWallEditor(); }); });
+        } else if (k == 1) {
             for (QAbstractButton *target :
                 { static_cast<QAbstractButton *>(b), static_cast<QAbstractButton *>(image) })
                 connect(target, &QAbstractButton::clicked, this,
@@ -846,6 +850,25 @@ void SettingsDialog::networkDefaults()
 void SettingsDialog::openLink()
 {
     m_session.link.OpenLink();
+}
+
+void SettingsDialog::openWallEditor()
+{
+    // The editor owns the link while it is open.
+    m_timer.stop();
+    m_reader.stop();
+    {
+        WallEditorDialog editor(m_session, m_dialogs, this);
+        ApplyLanguageToForm(m_session.language, &editor);
+        editor.load();
+        editor.exec();
+    }
+    // The walls the editor read back from the device are kept in the device's file now.
+    saveSelectedDevice();
+    if (!m_closing) {
+        StartSettingsRead(false);
+        m_timer.start();
+    }
 }
 
 void SettingsDialog::saveSelectedDevice()

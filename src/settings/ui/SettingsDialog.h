@@ -6,9 +6,9 @@
 // link and reads the device's settings on its own 100 ms timer (Timer_POLL).
 //
 // Pages: interface, connection, the device's common, input and output pages (DevicePageWidgets);
-// a firmware page that no button reaches. The EDID button opens the EDID dialog once a settings
-// read has come through; the wall, multiviewer and peripheral buttons stay disabled until their
-// dialogs exist.
+// a firmware page that no button reaches. "Видеостены..." opens the wall editor, "Мультивьюеры..."
+// the multiviewer editor; the EDID button opens the EDID dialog once a settings read has come
+// through; the peripheral button stays disabled until its dialog exists.
 
 #include "settings/SettingsReadSequencer.h"
 
@@ -109,6 +109,8 @@ private:
     void userFlagClicked(const UserFlag &flag);
     void firmwareMain();
     void firmwareUpload();
+    // Opens the wall editor modally, then stores the walls it read in the device's file.
+    void openWallEditor();
 
     // Keeps the link's parameters as the device's stored connection.
     void storeConnection();

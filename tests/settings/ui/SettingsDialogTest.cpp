@@ -7,6 +7,7 @@
 #include "config/DeviceRegistry.h"
 #include "session/DeviceSession.h"
 #include "settings/ui/SettingsDialog.h"
+#include "videowall/ui/WallEditorDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -144,11 +146,12 @@ TEST(SettingsDialogDevices, ListsTheKnownDevicesAndChoosesTheOneUsedLast)
     EXPECT_TRUE(rig.child<QWidget>(u"page_GO_INIT"_s)->isHidden());
     EXPECT_TRUE(rig.child<QWidget>(u"page_GO_FW"_s)->isHidden());
     // The peripheral button for a model with peripherals, disabled like the other dialogs but
-    // the multiviewer editor's.
+    // the wall and multiviewer editors'.
     EXPECT_FALSE(rig.child<QPushButton>(u"cmdPERIF"_s)->isHidden());
-    for (const QString &name : { u"cmdVW"_s, u"cmdEDID"_s, u"cmdPERIF"_s })
+    for (const QString &name : { u"cmdEDID"_s, u"cmdPERIF"_s })
         EXPECT_FALSE(rig.child<QPushButton>(name)->isEnabled()) << name.toStdString();
     EXPECT_TRUE(rig.child<QPushButton>(u"cmdMV"_s)->isEnabled());
+    EXPECT_TRUE(rig.child<QPushButton>(u"cmdVW"_s)->isEnabled());
     (void)d;
 }
 
@@ -472,6 +475,54 @@ TEST(SettingsDialogFirmware, PageOffersNoTransfer)
     rig.child<QPushButton>(u"cmdFW_MAIN_UP"_s)->click();
     ASSERT_EQ(rig.dialogs.shown().size(), 1);
     EXPECT_EQ(rig.dialogs.shown().at(0).title, u"Прошивка прибора"_s);
+}
+
+TEST(SettingsDialogWalls, TheWallsTheEditorReadReachTheDeviceFileWhenItCloses)
+{
+    DialogRig rig;
+    rig.addDevice(kHall);
+    rig.writeSettings({ kHall.mac });
+    SettingsDialog &d = rig.open();
+    bool opened = false;
+    QTimer::singleShot(0, &d, [&] {
+        auto *editor = d.findChild<WallEditorDialog *>();
+        ASSERT_NE(editor, nullptr);
+        opened = true;
+        // The device answers the editor's read with one 2 x 1 wall on outputs 3 and 4.
+        DeviceState &s = rig.session->state;
+        const QByteArrayList &writes = rig.transports.tcp().writes;
+        qsizetype seen = writes.size();
+        for (int n = 0; n < 600 && editor->reader().reading(); ++n) {
+            editor->pollTick();
+            for (; seen < writes.size(); ++seen) {
+                const QString key = QString::fromLatin1(writes.at(seen)).chopped(2).section(u' ', 2, 2);
+                if (key == u"TVWALL"_s) {
+                    s.Walls[1].id = 1;
+                    s.Walls[1].cols = 2;
+                    s.Walls[1].rows = 1;
+                    s.Walls[1].outputs = u"3,4"_s;
+                    s.ReplyTvWall = u"1"_s;
+                } else if (key == u"MIRROR"_s) {
+                    s.ReplyMirror = u"0"_s;
+                } else if (key == u"ROUTE-MATRIX"_s) {
+                    s.ReplyRoute = u"1"_s;
+                } else if (key == u"MV-ENABLE"_s) {
+                    s.ReplyMvEnable = u"OFF"_s;
+                }
+            }
+        }
+        EXPECT_FALSE(editor->reader().reading());
+        editor->accept();
+    });
+    QTest::mouseClick(rig.child<QPushButton>(u"cmdVW"_s), Qt::LeftButton);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(d.findChild<WallEditorDialog *>(), nullptr);
+    const QString file = rig.storedFile(kHall.mac);
+    EXPECT_TRUE(file.contains(u"VideoWall=1\r\nVideoWall_name=\r\nVideoWall_cols=2\r\nVideoWall_rows=1\r\n"
+                              "VideoWall_outputs=3,4\r\n"_s))
+        << file.toStdString();
+    // The settings read goes on after the editor.
+    EXPECT_TRUE(d.readTimer().isActive());
 }
 
 } // namespace

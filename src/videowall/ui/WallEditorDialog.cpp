@@ -1,0 +1,1036 @@
+#include "videowall/ui/WallEditorDialog.h"
+
+#include "base/Lists.h"
+#include "base/Units.h"
+#include "config/OptionList.h"
+#include "i18n/LanguageText.h"
+#include "i18n/ui/FormControls.h"
+#include "link/CommandText.h"
+#include "platform/DialogService.h"
+#include "session/DeviceSession.h"
+#include "videowall/WallFile.h"
+#include "videowall/ui/WallPoolView.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFrame>
+#include <QIntValidator>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace qk {
+namespace {
+
+constexpr int kWidth = 14040;
+constexpr int kHeight = 7935;
+constexpr int kPoolLeft = 2520;
+constexpr int kPoolTop = 480;
+constexpr int kPanelLeft = kPoolLeft + WallPoolLayout::kPoolWidth + 120;
+constexpr int kPanelWidth = kWidth - kPanelLeft - 120;
+// Items carry their code after a run of blanks; the rotation list after 200.
+constexpr int kCodeGap = 100;
+constexpr int kRotationCodeGap = 200;
+
+const QString kPanelColour = u"rgb(202,206,216)"_s;
+
+template<typename T> T *named(QWidget *parent, const QString &name)
+{
+    auto *w = new T(parent);
+    w->setObjectName(name);
+    return w;
+}
+
+QLabel *label(
+    QWidget *parent, const QString &name, const QString &text, const QRect &place, bool bold = false)
+{
+    auto *l = named<QLabel>(parent, name);
+    l->setText(text);
+    l->setGeometry(place);
+    l->setWordWrap(true);
+    if (bold) {
+        QFont font = l->font();
+        font.setBold(true);
+        l->setFont(font);
+    }
+    return l;
+}
+
+QPushButton *button(
+    QWidget *parent, const QString &name, const QString &text, const QString &tip, const QRect &place)
+{
+    auto *b = named<QPushButton>(parent, name);
+    b->setText(text);
+    b->setToolTip(tip);
+    b->setGeometry(place);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QComboBox *dropDown(QWidget *parent, const QString &name, const QString &tip, const QRect &place)
+{
+    auto *c = named<QComboBox>(parent, name);
+    c->setGeometry(place);
+    c->setToolTip(tip);
+    return c;
+}
+
+QFrame *frame(QWidget *parent, const QString &name, const QRect &place)
+{
+    auto *f = named<QFrame>(parent, name);
+    f->setGeometry(place);
+    f->setFrameShape(QFrame::StyledPanel);
+    return f;
+}
+
+QString withCode(const QString &text, int code, int gap = kCodeGap)
+{
+    return text + QString(gap, u' ') + QString::number(code);
+}
+
+// The code hidden after an item's text: its last word.
+int itemCode(const QComboBox *box, int position)
+{
+    return box->itemText(position).trimmed().section(u' ', -1).toInt();
+}
+
+void selectByCode(QComboBox *box, int code)
+{
+    const QSignalBlocker blocker(box);
+    int found = -1;
+    for (int k = 0; k < box->count() && found < 0; ++k) {
+        if (itemCode(box, k) == code)
+            found = k;
+    }
+    box->setCurrentIndex(found);
+}
+
+QIcon applyIcon(bool lit)
+{
+    QPixmap pixmap(24, 24);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(lit ? QColor(240, 170, 0) : QColor(150, 150, 150));
+    p.setPen(QPen(QColor(90, 60, 0), 1));
+    p.drawEllipse(2, 2, 20, 20);
+    p.setPen(QPen(Qt::white, 3));
+    p.drawLine(12, 6, 12, 14);
+    p.drawPoint(12, 18);
+    return QIcon(pixmap);
+}
+
+// The output list that outputs are dragged from onto a cell.
+class OutputDragList : public QListWidget
+{
+public:
+    using QListWidget::QListWidget;
+
+protected:
+    QMimeData *mimeData(const QList<QListWidgetItem *> &items) const override
+    {
+        auto *data = new QMimeData;
+        if (!items.isEmpty())
+            data->setData(QString::fromUtf16(WallPoolView::kOutputMime),
+                items.first()->data(Qt::UserRole).toString().toLatin1());
+        return data;
+    }
+};
+
+} // namespace
+
+template<typename F> void WallEditorDialog::handle(F &&handler)
+{
+    if (m_busy || m_closing || m_runner.running())
+        return;
+    m_busy = true;
+    handler();
+    m_busy = false;
+}
+
+WallEditorDialog::WallEditorDialog(DeviceSession &session, DialogService &dialogs, QWidget *parent)
+    : QDialog(parent)
+    , m_session(session)
+    , m_dialogs(dialogs)
+    , m_model(session.state)
+    , m_reader(session.state, session.sender)
+    , m_runner(session.state, session.sender)
+{
+    setObjectName(u"frmVW"_s);
+    setWindowTitle(u"Video Wall Setup"_s);
+    setModal(true);
+    setFixedSize(TwipsSize(kWidth, kHeight));
+    setStyleSheet(u"QDialog#frmVW { background-color: %1; }"_s.arg(kPanelColour));
+
+    m_pollTimer.setObjectName(u"TimerPOLL"_s);
+    m_pollTimer.setInterval(kPollInterval);
+    connect(&m_pollTimer, &QTimer::timeout, this, &WallEditorDialog::pollTick);
+    m_arrowTimer.setObjectName(u"Timer_AR"_s);
+    m_arrowTimer.setInterval(kArrowInterval);
+    connect(&m_arrowTimer, &QTimer::timeout, this, &WallEditorDialog::arrowTick);
+    m_flashTimer.setObjectName(u"Timer_FLASH"_s);
+    m_flashTimer.setInterval(kFlashInterval);
+    connect(
+        &m_flashTimer, &QTimer::timeout, this, [this] { m_imgApply->setVisible(!m_imgApply->isVisible()); });
+    m_redrawTimer.setObjectName(u"TimerREDRAW"_s);
+    m_redrawTimer.setSingleShot(true);
+    m_redrawTimer.setInterval(kRedrawDelay);
+    connect(&m_redrawTimer, &QTimer::timeout, this, [this] {
+        handle([&] {
+            const int cell = m_cell;
+            drawCells();
+            selectCell(cell);
+        });
+    });
+
+    connect(&m_reader, &WallReadSequencer::readStarted, this, &WallEditorDialog::readStarted);
+    connect(&m_reader, &WallReadSequencer::readCompleted, this, &WallEditorDialog::readCompleted);
+    connect(&m_reader, &WallReadSequencer::readTimedOut, this, &WallEditorDialog::showStatus);
+    connect(&m_runner, &WallUploadRunner::finished, this, &WallEditorDialog::uploadFinished);
+
+    label(this, u"labVW"_s, u"Настройка видеостены"_s, TwipsRect(120, 120, 2280, 300), true);
+    m_pool = new WallPoolView(this);
+    m_pool->move(TwipsRect(kPoolLeft, kPoolTop, 0, 0).topLeft());
+    connect(m_pool, &WallPoolView::cellClicked, this, [this](int k) { handle([&] { selectCell(k); }); });
+    connect(m_pool, &WallPoolView::outputDropped, this, [this](int k, int output) {
+        handle([&] {
+            selectCell(k);
+            assignOutput(k, output);
+        });
+    });
+    buildSlots();
+    buildCreateFrame();
+    buildWallFrame();
+    buildButtons();
+    resetDialog();
+}
+
+WallEditorDialog::~WallEditorDialog() = default;
+
+// ---- building ----
+
+void WallEditorDialog::buildSlots()
+{
+    for (int i = 0; i < kMaxSlotsShown; ++i) {
+        const int top = 600 + 480 * i;
+        auto *colour = named<QToolButton>(this, u"imgVW_COLOR"_s);
+        SetControlIndex(colour, i);
+        colour->setGeometry(TwipsRect(120, top, 300, 300));
+        colour->setStyleSheet(
+            u"background-color: %1; border: 1px solid gray;"_s.arg(WallPoolView::slotColour(i + 1).name()));
+        connect(colour, &QToolButton::clicked, this, [this, i] { handle([&] { selectSlot(i + 1); }); });
+        auto *radio = named<QRadioButton>(this, u"selVW"_s);
+        SetControlIndex(radio, i);
+        radio->setText(u"Видеостена %1"_s.arg(i + 1));
+        radio->setGeometry(TwipsRect(480, top, 1680, 300));
+        connect(radio, &QRadioButton::clicked, this, [this, i] { handle([&] { selectSlot(i + 1); }); });
+        QLabel *on = label(this, u"labON"_s, u"+"_s, TwipsRect(2220, top, 240, 300), true);
+        SetControlIndex(on, i);
+        on->installEventFilter(this);
+        on->setCursor(Qt::PointingHandCursor);
+        m_imgColour.append(colour);
+        m_selVW.append(radio);
+        m_labON.append(on);
+    }
+}
+
+void WallEditorDialog::buildCreateFrame()
+{
+    m_frameCreate = frame(this, u"FrameCREATE"_s, TwipsRect(kPanelLeft, kPoolTop, kPanelWidth, 5400));
+    label(m_frameCreate, u"labCREATE"_s, u"Создание видеостены"_s, TwipsRect(120, 60, kPanelWidth - 240, 300),
+        true);
+    label(m_frameCreate, u"labFIELD"_s, u"Размерность, столбцов х строк:"_s,
+        TwipsRect(120, 420, kPanelWidth - 240, 300));
+    m_lstCols = dropDown(m_frameCreate, u"lstFIELD_COLS"_s, u"Размерность по горизонтали (число столбцов)"_s,
+        TwipsRect(120, 780, 1200, 360));
+    label(m_frameCreate, u"labFIELD_X"_s, u"x"_s, TwipsRect(1400, 780, 200, 360));
+    m_lstRows = dropDown(m_frameCreate, u"lstFIELD_ROWS"_s, u"Размерность по вертикали (число строк)"_s,
+        TwipsRect(1620, 780, 1200, 360));
+    connect(m_lstCols, &QComboBox::activated, this, [this] { handle([&] { sizeChosen(false); }); });
+    connect(m_lstRows, &QComboBox::activated, this, [this] { handle([&] { sizeChosen(true); }); });
+    m_labOutput1 = label(m_frameCreate, u"labOUTPUT1"_s, u"Первый выход:"_s, TwipsRect(120, 1260, 1500, 300));
+    m_lstOutput1 = dropDown(m_frameCreate, u"lstOUTPUT1"_s,
+        u"Квадранты будут автоматически назначены на выходы, начиная с указанного"_s,
+        TwipsRect(120, 1620, kPanelWidth - 240, 360));
+    connect(m_lstOutput1, &QComboBox::activated, this, [this] { handle([&] { firstOutputChosen(); }); });
+    m_labOutputs = label(m_frameCreate, u"labOUTPUTS"_s, {}, TwipsRect(120, 2040, kPanelWidth - 240, 600));
+    m_cmdCreate = button(m_frameCreate, u"cmdCREATE"_s, u"Создать"_s,
+        u"Создать видеостену из отмеченных квадрантов."_s, TwipsRect(120, 2700, 1680, 420));
+    connect(m_cmdCreate, &QPushButton::clicked, this, [this] { handle([&] { create(); }); });
+    label(m_frameCreate, u"labCREATE_TIP"_s,
+        u"Выберите размерность будущей видеостены (число квадрантов по горизонтали и вертикали). \n\n"
+        "Выберите первый используемый выход (выходы можно изменить позже) и нажмите 'Создать'."_s,
+        TwipsRect(120, 3240, kPanelWidth - 240, 2000));
+}
+
+void WallEditorDialog::buildWallFrame()
+{
+    m_frameVW = frame(this, u"FrameVW"_s, TwipsRect(kPanelLeft, kPoolTop, kPanelWidth, 6300));
+    m_cmdKill = button(m_frameVW, u"cmdKILL"_s, u"Удалить видеостену"_s,
+        u"Разобрать видеостену и освободить занятые ей выходы"_s, TwipsRect(120, 60, kPanelWidth - 240, 400));
+    connect(m_cmdKill, &QPushButton::clicked, this, [this] { handle([&] { deleteWall(); }); });
+
+    auto *frameSwitch = frame(m_frameVW, u"FrameSWITCH"_s, TwipsRect(120, 540, kPanelWidth - 240, 900));
+    label(frameSwitch, u"labSWITCH"_s, u"Коммутация"_s, TwipsRect(60, 30, 2400, 300), true);
+    label(frameSwitch, u"labINPUT"_s, u"Текущий вход:"_s, TwipsRect(60, 420, 1300, 300));
+    m_lstInput = dropDown(frameSwitch, u"lstINPUT"_s, u"Вход, сигнал с которого отображает видеостена"_s,
+        TwipsRect(1380, 400, kPanelWidth - 1740, 360));
+    connect(m_lstInput, &QComboBox::activated, this,
+        [this](int position) { handle([&] { inputChosen(position); }); });
+
+    buildQuadFrame();
+
+    m_lstDrag = new OutputDragList(m_frameVW);
+    m_lstDrag->setObjectName(u"lstDRAG_OUTPUT"_s);
+    m_lstDrag->setToolTip(u"Перетащите выход на квадрант, чтобы назначить его"_s);
+    m_lstDrag->setGeometry(TwipsRect(120, 5160, kPanelWidth - 240, 1080));
+    m_lstDrag->setDragEnabled(true);
+    m_lstDrag->setDragDropMode(QAbstractItemView::DragOnly);
+}
+
+void WallEditorDialog::buildQuadFrame()
+{
+    m_frameQuad = frame(m_frameVW, u"FrameQUAD"_s, TwipsRect(120, 1500, kPanelWidth - 240, 3600));
+    const int w = kPanelWidth - 240;
+    label(m_frameQuad, u"labQUAD"_s, u"Настройка выбранного квадранта"_s, TwipsRect(60, 30, w - 120, 300),
+        true);
+    label(m_frameQuad, u"labOUTPUT"_s, u"Используется выход:"_s, TwipsRect(60, 390, 1800, 300));
+    m_lstOutput = dropDown(m_frameQuad, u"lstOUTPUT"_s,
+        u"Выбранный квадрант назначен на данный физический выход прибора (отображается на нём)"_s,
+        TwipsRect(60, 690, w - 120, 360));
+    connect(m_lstOutput, &QComboBox::activated, this,
+        [this](int position) { handle([&] { outputChosen(position); }); });
+    m_labOutputBusy = label(m_frameQuad, u"labOUTPUT_BUSY"_s, {}, TwipsRect(60, 1080, w - 120, 300));
+    m_labOutputBusy->setStyleSheet(u"color: rgb(192,0,0);"_s);
+    label(m_frameQuad, u"labROT"_s, u"Поворот:"_s, TwipsRect(60, 1440, 900, 300));
+    m_lstRot = dropDown(m_frameQuad, u"lstROT"_s,
+        u"Выход может работать на дисплей, повёрнутый на заданный угол"_s,
+        TwipsRect(960, 1400, w - 1020, 360));
+    connect(m_lstRot, &QComboBox::activated, this,
+        [this](int position) { handle([&] { rotationChosen(position); }); });
+
+    label(m_frameQuad, u"labBEZEL"_s, u"Компенсация рамки"_s, TwipsRect(60, 1860, w - 120, 300), true);
+    auto *bezels = named<QFrame>(m_frameQuad, u"imgBEZELS"_s);
+    bezels->setGeometry(TwipsRect(1140, 2280, 900, 900));
+    bezels->setStyleSheet(
+        u"QFrame#imgBEZELS { border: 6px solid rgb(60,60,60); background: rgb(120,160,210); }"_s);
+    label(m_frameQuad, u"labNADP_T"_s, u"Верх"_s, TwipsRect(1140, 2040, 900, 240))
+        ->setAlignment(Qt::AlignCenter);
+    label(m_frameQuad, u"labNADP_B"_s, u"Низ"_s, TwipsRect(1140, 3180, 900, 240))
+        ->setAlignment(Qt::AlignCenter);
+    label(m_frameQuad, u"labNADP_L"_s, u"Слева"_s, TwipsRect(420, 2640, 720, 240));
+    label(m_frameQuad, u"labNADP_R"_s, u"Справа"_s, TwipsRect(2100, 2640, 720, 240));
+
+    // Boxes in the order of their Tags BR, BB, BT, BL; each with its two arrows.
+    struct BezelBox
+    {
+        const char16_t *tag;
+        const char16_t *caption;
+        int left;
+        int top;
+    };
+    const BezelBox boxes[] = {
+        { u"BR", u"справа", 2820, 2280 },
+        { u"BB", u"низ", 2820, 2880 },
+        { u"BT", u"верх", 60, 2280 },
+        { u"BL", u" слева", 60, 2880 },
+    };
+    for (int i = 0; i < 4; ++i) {
+        QLabel *caption = label(m_frameQuad, u"labNUM_ENTRY"_s, QString::fromUtf16(boxes[i].caption),
+            TwipsRect(boxes[i].left, boxes[i].top - 240, 1000, 240));
+        SetControlIndex(caption, i);
+        auto *box = named<QLineEdit>(m_frameQuad, u"txtNUM_ENTRY_"_s);
+        SetControlIndex(box, i);
+        SetControlTag(box, QString::fromUtf16(boxes[i].tag));
+        box->setValidator(new QIntValidator(0, WallEditModel::kBezelMax, box));
+        box->setGeometry(TwipsRect(boxes[i].left, boxes[i].top, 600, 330));
+        connect(box, &QLineEdit::editingFinished, this, [this, i] { handle([&] { bezelTyped(i); }); });
+        m_txtBezel.append(box);
+    }
+    struct Arrow
+    {
+        const char16_t *tag;
+        const char16_t *tip;
+        int box;
+        bool up;
+    };
+    const Arrow arrows[] = {
+        { u"UBR", u"Увеличить рамку справа", 0, true },
+        { u"DBR", u"Уменьшить рамку справа", 0, false },
+        { u"DBB", u"Уменьшить рамку снизу", 1, false },
+        { u"UBB", u"Увеличить рамку снизу", 1, true },
+        { u"DBT", u"Уменьшить рамку сверху", 2, false },
+        { u"UBT", u"Увеличить рамку сверху", 2, true },
+        { u"DBL", u"Уменьшить рамку слева", 3, false },
+        { u"UBL", u"Увеличить рамку слева", 3, true },
+    };
+    for (int i = 0; i < 8; ++i) {
+        auto *arrow = named<QToolButton>(m_frameQuad, u"cmdAR"_s);
+        SetControlIndex(arrow, i);
+        SetControlTag(arrow, QString::fromUtf16(arrows[i].tag));
+        arrow->setToolTip(QString::fromUtf16(arrows[i].tip));
+        arrow->setArrowType(arrows[i].up ? Qt::UpArrow : Qt::DownArrow);
+        const QLineEdit *box = m_txtBezel.at(arrows[i].box);
+        const QRect b = box->geometry();
+        arrow->setGeometry(
+            b.right() + 2, arrows[i].up ? b.top() : b.top() + b.height() / 2, b.height(), b.height() / 2);
+        connect(arrow, &QToolButton::pressed, this, [this, i] { handle([&] { arrowPressed(i); }); });
+        connect(arrow, &QToolButton::released, this, &WallEditorDialog::arrowReleased);
+        m_cmdAR.append(arrow);
+    }
+}
+
+void WallEditorDialog::buildButtons()
+{
+    m_cmdLoad = button(this, u"cmdLOAD"_s, u"Загрузить видеостены"_s,
+        u"Загрузить конфигурацию всех видеостен в прибор"_s, TwipsRect(120, 3000, 2280, 480));
+    connect(m_cmdLoad, &QPushButton::clicked, this, [this] { handle([&] { upload(); }); });
+    m_imgApply = named<QToolButton>(this, u"imgAPPLY"_s);
+    m_imgApply->setToolTip(u"Новая конфигурация заработает после её загрузки в прибор"_s);
+    m_imgApply->setIcon(applyIcon(true));
+    m_imgApply->setGeometry(TwipsRect(120, 3600, 480, 480));
+    connect(m_imgApply, &QToolButton::clicked, this, [this] { handle([&] { upload(); }); });
+    m_cmdRead = button(this, u"cmdREAD"_s, u"Считать"_s, {}, TwipsRect(120, 4200, 2280, 480));
+    connect(m_cmdRead, &QPushButton::clicked, this, [this] { handle([&] { startRead(); }); });
+    m_cmdOK = button(this, u"cmdOK"_s, u"Выход"_s, {}, TwipsRect(120, kHeight - 660, 2280, 480));
+    connect(m_cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+    QPushButton *exportButton = button(this, u"cmdEXPORT"_s, u"Сохранить в файл..."_s,
+        u"Сохранить видеостены в файл, чтобы загрузить их позже или в другой прибор"_s,
+        TwipsRect(120, 4920, 2280, 480));
+    connect(exportButton, &QPushButton::clicked, this, [this] {
+        handle([&] {
+            const QString path = m_chooseFile ? m_chooseFile(true) : QString();
+            if (!path.isEmpty())
+                exportWalls(path);
+        });
+    });
+    QPushButton *importButton = button(this, u"cmdIMPORT"_s, u"Взять из файла..."_s,
+        u"Взять видеостены из файла (их нужно затем загрузить в прибор)"_s, TwipsRect(120, 5520, 2280, 480));
+    connect(importButton, &QPushButton::clicked, this, [this] {
+        handle([&] {
+            const QString path = m_chooseFile ? m_chooseFile(false) : QString();
+            if (!path.isEmpty())
+                importWalls(path);
+        });
+    });
+    m_chooseFile = [this](bool save) {
+        const QString filter = u"*.txt"_s;
+        return save ? QFileDialog::getSaveFileName(this, {}, {}, filter)
+                    : QFileDialog::getOpenFileName(this, {}, {}, filter);
+    };
+    m_labInfo = label(this, u"labINFO"_s, {}, TwipsRect(kPoolLeft, 120, WallPoolLayout::kPoolWidth, 300));
+}
+
+// ---- state of the controls ----
+
+bool WallEditorDialog::deviceReady() const
+{
+    return m_session.deviceSelected() && m_session.registry.SelectedModel != 0;
+}
+
+int WallEditorDialog::cols() const
+{
+    return m_lstCols->currentIndex() < 0 ? 0 : m_lstCols->currentIndex() + 1;
+}
+
+int WallEditorDialog::rows() const
+{
+    return m_lstRows->currentIndex() < 0 ? 0 : m_lstRows->currentIndex() + 1;
+}
+
+QString WallEditorDialog::outputCaption(int o) const
+{
+    const QString name = m_session.registry.OutputDisplayName(o, false);
+    return m_session.messages.text(Msg::Output) + u' ' + QString::number(o)
+        + (name.isEmpty() ? u" "_s : u". "_s);
+}
+
+void WallEditorDialog::resetDialog()
+{
+    m_frameQuad->hide();
+    m_frameVW->hide();
+    m_frameCreate->hide();
+    m_labOutputs->clear();
+    m_cmdCreate->setEnabled(false);
+    m_proposal.clear();
+    m_labOutput1->hide();
+    m_lstOutput1->hide();
+    m_pool->clearWall();
+    m_cell = 0;
+    const int n = m_model.slotCount();
+    for (int i = 0; i < kMaxSlotsShown; ++i) {
+        const bool shown = i < n;
+        m_selVW.at(i)->setVisible(shown);
+        m_selVW.at(i)->setEnabled(i < m_session.state.VideoWallCount);
+        m_imgColour.at(i)->setVisible(shown);
+        m_labON.at(i)->setVisible(shown && m_model.defined(i + 1));
+    }
+}
+
+void WallEditorDialog::fillOutputLists()
+{
+    const QList<int> uses = m_model.outputUses();
+    const QSignalBlocker b1(m_lstOutput);
+    const QSignalBlocker b2(m_lstOutput1);
+    m_lstOutput->clear();
+    m_lstOutput1->clear();
+    m_lstDrag->clear();
+    for (int o = 1; o < uses.size(); ++o) {
+        QString text = outputCaption(o);
+        switch (uses.at(o)) {
+        case WallEditModel::UseOtherWall:
+            text += m_session.messages.text(Msg::UsedByVideoWall);
+            break;
+        case WallEditModel::UseMultiviewer:
+            text += m_session.messages.text(Msg::UsedByMultiviewer);
+            break;
+        default:
+            text += m_session.registry.OutputDisplayName(o, false);
+            break;
+        }
+        // The code is the output's use; the output is the item's position.
+        m_lstOutput->addItem(withCode(text, uses.at(o)));
+        m_lstOutput1->addItem(withCode(text, uses.at(o)));
+        if (uses.at(o) == WallEditModel::UseThisWall || uses.at(o) == WallEditModel::UseFree) {
+            auto *item = new QListWidgetItem(text.trimmed(), m_lstDrag);
+            item->setData(Qt::UserRole, QString::number(o));
+        }
+    }
+}
+
+void WallEditorDialog::setInputsEnabled(bool enabled)
+{
+    for (QWidget *w : findChildren<QWidget *>()) {
+        if (w != m_imgApply && w != m_labInfo && w->parent() == this)
+            w->setEnabled(enabled);
+    }
+    if (enabled)
+        resetDialog();
+}
+
+void WallEditorDialog::showPending()
+{
+    m_imgApply->setVisible(m_model.pending() || m_runner.running());
+}
+
+void WallEditorDialog::showStatus()
+{
+    QString text;
+    if (m_reader.statusMessage() != Msg(0))
+        text = m_session.messages.text(m_reader.statusMessage());
+    if (m_reader.reading() && m_reader.step() < WallReadSequencer::Step::TimedOut)
+        text += QString(m_reader.queries(), u'.');
+    if (!m_refusal.isEmpty() && !m_reader.reading())
+        text += u"  "_s + m_refusal;
+    m_labInfo->setText(text);
+}
+
+// ---- loading and reading ----
+
+void WallEditorDialog::load()
+{
+    DeviceState &s = m_session.state;
+    m_model.load();
+    m_model.setPending(false);
+    {
+        const QSignalBlocker b1(m_lstCols);
+        const QSignalBlocker b2(m_lstRows);
+        const QSignalBlocker b3(m_lstInput);
+        m_lstCols->clear();
+        m_lstRows->clear();
+        m_lstInput->clear();
+        for (int k = 1; k <= s.OutputCount; ++k) {
+            m_lstCols->addItem(withCode(QString::number(k), k));
+            m_lstRows->addItem(withCode(QString::number(k), k));
+        }
+        for (int i = 1; i <= s.InputCount; ++i) {
+            const QString name = m_session.registry.InputDisplayName(i, false);
+            m_lstInput->addItem(withCode(m_session.messages.text(Msg::Input) + u' ' + QString::number(i)
+                    + (name.isEmpty() ? QString() : u". "_s + name),
+                i));
+        }
+    }
+    {
+        const QSignalBlocker blocker(m_lstRot);
+        m_lstRot->clear();
+        if (deviceReady()) {
+            const OptionList &rotation = m_session.selectedModel().rotation;
+            for (int k = 1; k <= OptionCount(rotation); ++k) {
+                const OptionItem &item = rotation.at(k);
+                m_lstRot->addItem(PickLanguageText(item.Label, m_session.settings.Tongue).trimmed()
+                    + QString(kRotationCodeGap, u' ') + item.Key);
+            }
+        }
+    }
+    resetDialog();
+    showPending();
+    if (deviceReady())
+        startRead();
+}
+
+void WallEditorDialog::startRead()
+{
+    m_imgApply->hide();
+    resetDialog();
+    m_cmdRead->setEnabled(false);
+    m_reader.start();
+    m_pollTimer.start();
+}
+
+void WallEditorDialog::pollTick()
+{
+    // A handler that waits lets the timer run: the read goes on once it is done.
+    if (m_closing || m_busy)
+        return;
+    if (m_runner.running()) {
+        m_runner.UploadTick();
+        return;
+    }
+    if (!m_reader.reading())
+        return;
+    m_reader.WallReadTick();
+    showStatus();
+}
+
+void WallEditorDialog::readStarted()
+{
+    m_frameCreate->hide();
+    m_frameVW->hide();
+    m_pool->clearWall();
+    for (QWidget *w : m_selVW)
+        w->hide();
+    showStatus();
+}
+
+void WallEditorDialog::readCompleted()
+{
+    const int selected = m_model.selected();
+    m_model.load();
+    m_model.setPending(false);
+    if (m_checkUpload) {
+        m_checkUpload = false;
+        const QList<int> refused = WallUpload::refusedSlots(m_lastUpload, m_session.state);
+        QStringList numbers;
+        for (const int slot : refused)
+            numbers.append(QString::number(slot));
+        m_refusal = numbers.isEmpty()
+            ? QString()
+            : m_session.messages.text(Msg::VideoWallsNotTaken, numbers.join(u", "_s));
+    }
+    m_cmdRead->setEnabled(true);
+    showStatus();
+    showPending();
+    const bool busy = m_busy;
+    m_busy = true;
+    selectSlot(selected > 0 ? selected : 1);
+    m_busy = busy;
+}
+
+// ---- slots and creation ----
+
+void WallEditorDialog::selectSlot(int slot)
+{
+    resetDialog();
+    m_model.select(slot);
+    for (int i = 0; i < m_selVW.size(); ++i) {
+        const QSignalBlocker blocker(m_selVW.at(i));
+        m_selVW.at(i)->setChecked(i + 1 == m_model.selected());
+    }
+    if (m_model.selected() == 0)
+        return;
+    fillOutputLists();
+    const QSignalBlocker b1(m_lstCols);
+    const QSignalBlocker b2(m_lstRows);
+    if (!m_model.defined(slot)) {
+        m_lstCols->setCurrentIndex(-1);
+        m_lstRows->setCurrentIndex(-1);
+        m_frameCreate->show();
+        return;
+    }
+    const VideoWall &w = m_model.wall(slot);
+    m_lstCols->setCurrentIndex(w.cols >= 2 ? w.cols - 1 : -1);
+    m_lstRows->setCurrentIndex(w.rows >= 2 ? w.rows - 1 : -1);
+    drawCells();
+    const int first = m_model.cellOutput(slot, 1);
+    selectByCode(m_lstInput, first > 0 ? ListAt(m_session.state.Route, first) : 0);
+    m_labOutputs->setText(w.outputs);
+}
+
+void WallEditorDialog::sizeChosen(bool rowsChanged)
+{
+    const int count = m_session.state.OutputCount;
+    const QSignalBlocker b1(m_lstCols);
+    const QSignalBlocker b2(m_lstRows);
+    if (rowsChanged && cols() > 0)
+        m_lstCols->setCurrentIndex(WallEditModel::correctedOther(count, rows(), cols()) - 1);
+    if (!rowsChanged && rows() > 0)
+        m_lstRows->setCurrentIndex(WallEditModel::correctedOther(count, cols(), rows()) - 1);
+    if (cols() == 0 || rows() == 0)
+        return;
+    m_labOutput1->show();
+    m_lstOutput1->show();
+    fillOutputLists();
+    const int first = m_model.firstUsableOutput();
+    {
+        const QSignalBlocker blocker(m_lstOutput1);
+        m_lstOutput1->setCurrentIndex(first - 1);
+    }
+    showProposal(first);
+}
+
+void WallEditorDialog::firstOutputChosen()
+{
+    showProposal(m_lstOutput1->currentIndex() + 1);
+}
+
+void WallEditorDialog::showProposal(int first)
+{
+    const WallProposal p = m_model.propose(cols(), rows(), first);
+    m_proposal = p.canCreate ? p.outputs : QList<int>();
+    m_labOutputs->setText(p.label == Msg(0) ? QString() : p.text(m_session.messages.text(p.label)));
+    // Only a proposal of a real wall can be created, and only while it is the one shown.
+    m_cmdCreate->setEnabled(p.canCreate);
+}
+
+void WallEditorDialog::create()
+{
+    if (!m_session.deviceSelected() || m_proposal.isEmpty())
+        return;
+    if (m_model.create(cols(), rows(), m_proposal) == 0) {
+        m_dialogs.message(
+            m_session.messages.text(Msg::TooManyVideoWalls, QString::number(m_model.slotCount())),
+            m_session.messages.text(Msg::VideoWallCreateError), DialogService::Buttons::Ok,
+            DialogService::Icon::Critical);
+        return;
+    }
+    selectSlot(m_model.selected());
+    showPending();
+}
+
+void WallEditorDialog::deleteWall()
+{
+    const int slot = m_model.selected();
+    if (!m_model.defined(slot))
+        return;
+    const auto answer
+        = m_dialogs.message(m_session.messages.text(Msg::ConfirmDeleteVideoWall, QString::number(slot)),
+            m_session.messages.text(Msg::DeleteVideoWall), DialogService::Buttons::OkCancel,
+            DialogService::Icon::Exclamation);
+    // The box ran events: the dialog may be closing now.
+    if (answer != DialogService::Answer::Ok || m_closing)
+        return;
+    m_model.deleteSelected();
+    resetDialog();
+    showPending();
+}
+
+// ---- cells ----
+
+void WallEditorDialog::drawCells()
+{
+    const int slot = m_model.selected();
+    const VideoWall &w = m_model.wall(slot);
+    resetDialog();
+    if (!m_session.deviceSelected() || !m_model.defined(slot) || w.rows * w.cols < 2)
+        return;
+    const DeviceState &s = m_session.state;
+    const OptionList &rotation = m_session.selectedModel().rotation;
+    QList<WallPoolView::Cell> cells;
+    for (int k = 1; k <= w.rows * w.cols; ++k) {
+        WallPoolView::Cell c;
+        c.output = m_model.cellOutput(slot, k);
+        if (c.output > 0) {
+            const QString name = m_session.registry.OutputDisplayName(c.output, false);
+            c.caption = m_session.messages.text(Msg::Output) + u' ' + QString::number(c.output)
+                + (name.isEmpty() ? QString() : u". "_s + name);
+            c.input = ListAt(s.Route, c.output);
+            c.picture = WallPoolLayout::pictureOf(rotation, ListAt(s.OutMirror, c.output));
+        } else {
+            c.caption = m_session.messages.text(Msg::NoOutputAssigned);
+        }
+        cells.append(c);
+    }
+    m_pool->showWall(w.cols, w.rows, WallPoolView::slotColour(slot), cells);
+    m_pool->setToolTip(m_session.messages.text(Msg::InputRoutedToQuadrant));
+    m_frameVW->show();
+    const QSignalBlocker b1(m_lstCols);
+    const QSignalBlocker b2(m_lstRows);
+    m_lstCols->setCurrentIndex(w.cols >= 2 ? w.cols - 1 : -1);
+    m_lstRows->setCurrentIndex(w.rows >= 2 ? w.rows - 1 : -1);
+    fillOutputLists();
+}
+
+void WallEditorDialog::selectCell(int k)
+{
+    if (!m_pool->hasWall() || k < 1 || k > m_pool->layout().cellCount())
+        return;
+    m_cell = k;
+    m_pool->setSelectedCell(k);
+    showBezels();
+    const int o = m_model.cellOutput(m_model.selected(), k);
+    {
+        const QSignalBlocker blocker(m_lstOutput);
+        m_lstOutput->setCurrentIndex(o - 1);
+    }
+    m_labOutputBusy->clear();
+    {
+        const QSignalBlocker blocker(m_lstRot);
+        int found = -1;
+        const QString code = o > 0 ? ListAt(m_session.state.OutMirror, o) : QString();
+        for (int p = 0; p < m_lstRot->count() && found < 0 && o > 0; ++p) {
+            if (m_lstRot->itemText(p).trimmed().section(u' ', -1) == code)
+                found = p;
+        }
+        m_lstRot->setCurrentIndex(found);
+        if (o == 0)
+            m_lstRot->setCurrentIndex(-1);
+    }
+    m_frameQuad->show();
+}
+
+void WallEditorDialog::outputChosen(int position)
+{
+    if (position >= 0)
+        assignOutput(m_cell, position + 1);
+}
+
+void WallEditorDialog::assignOutput(int cell, int output)
+{
+    const Msg refusal = m_model.assign(cell, output);
+    if (refusal != Msg(0)) {
+        m_labOutputBusy->setText(m_session.messages.text(refusal));
+        const QSignalBlocker blocker(m_lstOutput);
+        m_lstOutput->setCurrentIndex(m_model.cellOutput(m_model.selected(), cell) - 1);
+        return;
+    }
+    drawCells();
+    selectCell(cell);
+    showPending();
+}
+
+void WallEditorDialog::inputChosen(int position)
+{
+    const int i = itemCode(m_lstInput, position);
+    const QString outputs = m_model.existingOutputs(m_model.selected());
+    if (i < 1 || outputs.isEmpty())
+        return;
+    m_session.commands.RouteInputToOutputs(i, outputs, kInputRouteWait);
+    // The wait ran events: the dialog may be closing now.
+    if (m_closing)
+        return;
+    const int cell = m_cell;
+    drawCells();
+    selectCell(cell);
+}
+
+void WallEditorDialog::rotationChosen(int position)
+{
+    const int o = m_model.cellOutput(m_model.selected(), m_cell);
+    // A cell without output has nothing to turn.
+    if (o == 0 || position < 0)
+        return;
+    const QString key = m_lstRot->itemText(position).trimmed().section(u' ', -1);
+    const QString code = key.section(u'|', 0, 0);
+    m_session.sender.SendCommands(CommandText::SetOutMirror(o, code));
+    ListSet(m_session.state.OutMirror, o, key);
+    m_redrawTimer.start();
+}
+
+// ---- bezels ----
+
+namespace {
+
+WallEditModel::Side sideOfBox(int box)
+{
+    static constexpr WallEditModel::Side sides[] = { WallEditModel::Side::Right, WallEditModel::Side::Bottom,
+        WallEditModel::Side::Top, WallEditModel::Side::Left };
+    return sides[box];
+}
+
+constexpr int kArrowBox[] = { 0, 0, 1, 1, 2, 2, 3, 3 };
+constexpr bool kArrowUp[] = { true, false, false, true, false, true, false, true };
+constexpr int kBigStep = 10;
+
+} // namespace
+
+void WallEditorDialog::showBezels()
+{
+    for (int i = 0; i < m_txtBezel.size(); ++i) {
+        const QSignalBlocker blocker(m_txtBezel.at(i));
+        m_txtBezel.at(i)->setText(QString::number(m_model.bezel(sideOfBox(i))));
+    }
+}
+
+void WallEditorDialog::arrowPressed(int index)
+{
+    if (!m_model.hasSelectedWall())
+        return;
+    const Qt::KeyboardModifiers mods = QApplication::keyboardModifiers();
+    // The size of the step and the repeat schedule are fixed at the press.
+    m_arrowBig = mods.testFlag(Qt::ControlModifier);
+    m_arrowModifier = (mods & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) != 0;
+    m_arrow = index;
+    m_arrowTicks = 0;
+    arrowChange();
+    m_arrowTimer.start();
+}
+
+void WallEditorDialog::arrowTick()
+{
+    if (m_arrow < 0 || m_closing || m_runner.running())
+        return;
+    ++m_arrowTicks;
+    if (WallEditModel::arrowRepeatsAt(m_arrowTicks, m_arrowModifier))
+        arrowChange();
+}
+
+void WallEditorDialog::arrowChange()
+{
+    const int box = kArrowBox[m_arrow];
+    const int step = (kArrowUp[m_arrow] ? 1 : -1) * (m_arrowBig ? kBigStep : 1);
+    QLineEdit *edit = m_txtBezel.at(box);
+    if (m_model.setBezel(sideOfBox(box), edit->text().toInt(), step)) {
+        const QSignalBlocker blocker(edit);
+        edit->setText(QString::number(m_model.bezel(sideOfBox(box))));
+        showPending();
+    }
+}
+
+void WallEditorDialog::arrowReleased()
+{
+    m_arrowTimer.stop();
+    m_arrow = -1;
+    m_arrowTicks = 0;
+}
+
+void WallEditorDialog::bezelTyped(int index)
+{
+    if (!m_model.hasSelectedWall())
+        return;
+    QLineEdit *edit = m_txtBezel.at(index);
+    if (m_model.setBezel(sideOfBox(index), edit->text().toInt(), 0))
+        showPending();
+    const QSignalBlocker blocker(edit);
+    edit->setText(QString::number(m_model.bezel(sideOfBox(index))));
+}
+
+// ---- upload ----
+
+void WallEditorDialog::upload()
+{
+    DeviceState &s = m_session.state;
+    if (!WallUpload::check(m_model.walls(), s)) {
+        m_dialogs.message(m_session.messages.text(Msg::VideoWallsIncomplete),
+            m_session.messages.text(Msg::VideoWallsUploadError), DialogService::Buttons::Ok,
+            DialogService::Icon::Critical);
+        return;
+    }
+    // The snapshot: what is sent no longer depends on the editor's walls.
+    m_lastUpload = WallUpload::plan(m_model.walls(), s);
+    s.ReadProgress = 1;
+    m_reader.stop();
+    m_refusal.clear();
+    setInputsEnabled(false);
+    m_imgApply->show();
+    m_flashTimer.start();
+    m_runner.start(m_lastUpload);
+    m_pollTimer.start();
+}
+
+void WallEditorDialog::uploadFinished()
+{
+    m_flashTimer.stop();
+    m_model.setPending(false);
+    setInputsEnabled(true);
+    m_checkUpload = true;
+    startRead();
+}
+
+// ---- export and import ----
+
+bool WallEditorDialog::exportWalls(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        && file.write(WallFile::toText(m_model.walls()).toUtf8()) >= 0;
+}
+
+bool WallEditorDialog::importWalls(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const int dropped = m_model.setWalls(WallFile::fromText(QString::fromUtf8(file.readAll())));
+    if (dropped > 0)
+        m_dialogs.message(
+            m_session.messages.text(Msg::TooManyVideoWalls, QString::number(m_model.slotCount())),
+            m_session.messages.text(Msg::VideoWallCreateError), DialogService::Buttons::Ok,
+            DialogService::Icon::Exclamation);
+    if (m_closing)
+        return true;
+    selectSlot(m_model.selected());
+    showPending();
+    return true;
+}
+
+// ---- closing ----
+
+bool WallEditorDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    // The "+" beside a defined slot selects it like its button.
+    if (event->type() == QEvent::MouseButtonPress) {
+        const int i = int(m_labON.indexOf(qobject_cast<QLabel *>(watched)));
+        if (i >= 0) {
+            handle([&] { selectSlot(i + 1); });
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void WallEditorDialog::keyPressEvent(QKeyEvent *event)
+{
+    // Enter in a bezel box applies it (editingFinished) and goes no further.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void WallEditorDialog::closeEvent(QCloseEvent *event)
+{
+    if (m_runner.running()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void WallEditorDialog::done(int result)
+{
+    Q_UNUSED(result);
+    // Closing waits until the upload is out.
+    if (m_runner.running())
+        return;
+    m_closing = true;
+    m_pollTimer.stop();
+    m_arrowTimer.stop();
+    m_flashTimer.stop();
+    m_redrawTimer.stop();
+    m_reader.stop();
+    QDialog::done(QDialog::Accepted);
+}
+
+} // namespace qk
