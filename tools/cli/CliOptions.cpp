@@ -42,6 +42,10 @@ const CommandSpec kCommands[] = {
         u" M [--on|--off] [--layout full|pip|quad|big3] [--audio CODE] [--window W [--input I] "
         u"[--view X,Y,LX,LY] [--crop CX,CY,CLX,CLY|--no-crop] [--layer top|bottom] [--show on|off]]",
         u"Change multiviewer M as its editor does, upload the changes, read it back and print it." },
+    { u"walls", u"", u"Read the video walls as the wall editor does and print them." },
+    { u"wall-upload", u" FILE",
+        u"Upload the video walls of FILE (as walls --export writes it) as the wall editor does, "
+        u"then read them back and report those the device did not take." },
 };
 
 const CommandSpec *findCommand(const QString &name)
@@ -81,8 +85,10 @@ QList<OptionSpec> optionsOf(const QString &command)
         return list;
     list += QList<OptionSpec>(std::begin(kDeviceOptions), std::end(kDeviceOptions));
     if (command == u"state"_s || command == u"route"_s || command == u"settings"_s || command == u"edid"_s
-        || command == u"mv"_s)
+        || command == u"mv"_s || command == u"walls"_s)
         list.append({ u"json", nullptr, u"Print JSON instead of text." });
+    if (command == u"walls"_s)
+        list.append({ u"export", u"FILE", u"Also write the walls to FILE, for wall-upload." });
     if (command == u"mv"_s) {
         list.append({ u"on", nullptr, u"Switch the multiviewer on." });
         list.append({ u"off", nullptr, u"Switch the multiviewer off." });
@@ -147,7 +153,7 @@ bool takesValue(const QString &name)
     static const QStringList names { u"settings"_s, u"log"_s, u"timeout"_s, u"device"_s, u"model"_s,
         u"connect"_s, u"wait"_s, u"input"_s, u"output"_s, u"ir"_s, u"panel-lock"_s, u"reserve"_s, u"audio"_s,
         u"resolution"_s, u"user-resolution"_s, u"mode"_s, u"no-signal"_s, u"rotation"_s, u"pattern"_s,
-        u"layout"_s, u"window"_s, u"view"_s, u"crop"_s, u"layer"_s, u"show"_s };
+        u"layout"_s, u"window"_s, u"view"_s, u"crop"_s, u"layer"_s, u"show"_s, u"export"_s };
     return names.contains(name);
 }
 
@@ -338,8 +344,8 @@ bool CliOptions::needsDevice() const
 {
     return command == u"state"_s || command == u"route"_s || command == u"send"_s || command == u"watch"_s
         || command == u"settings"_s || command == u"system"_s || command == u"input"_s
-        || command == u"output"_s || (command == u"edid"_s && edidAction != u"decode"_s)
-        || command == u"mv"_s;
+        || command == u"output"_s || (command == u"edid"_s && edidAction != u"decode"_s) || command == u"mv"_s
+        || command == u"walls"_s || command == u"wall-upload"_s;
 }
 
 QString CliHelpText(const QString &command)
@@ -444,8 +450,10 @@ bool ParseCliOptions(const QStringList &arguments, CliOptions &options, QString 
         }
     }
     if (first == u"state"_s || first == u"route"_s || first == u"settings"_s || first == u"edid"_s
-        || first == u"mv"_s)
+        || first == u"mv"_s || first == u"walls"_s)
         options.json = has(u"json");
+    if (first == u"walls"_s)
+        options.exportPath = value(u"export");
     if (first == u"settings"_s) {
         options.settingsAll = has(u"all");
         if (has(u"input") && !toInt(value(u"input"), 1, 999, options.settingsInput)) {
@@ -505,6 +513,12 @@ bool ParseCliOptions(const QStringList &arguments, CliOptions &options, QString 
             error = u"%1 wants one %1 number, e.g. %1 2"_s.arg(first);
             return false;
         }
+    } else if (first == u"wall-upload"_s) {
+        if (positional.size() != 1 || positional.at(0).isEmpty()) {
+            error = u"wall-upload wants one argument: the file of walls"_s;
+            return false;
+        }
+        options.wallFile = positional.at(0);
     } else if (first == u"mv"_s) {
         if (positional.size() != 1 || !toInt(positional.at(0), 1, 999, options.mv.number)) {
             error = u"mv wants the number of a multiviewer, e.g. mv 2"_s;
