@@ -30,6 +30,8 @@ private:
     int send(CliSession &session, const CliOptions &options);
     int watch(CliSession &session, const CliOptions &options);
     int settings(CliSession &session, const CliOptions &options);
+    int discover(CliSession &session, const CliOptions &options);
+    int ip(CliSession &session, const CliOptions &options);
     int fail(int code, const QString &message);
 
     QTextStream &m_out;

@@ -25,6 +25,11 @@ const CommandSpec kCommands[] = {
     { u"settings", u"",
         u"Read the device's settings (version, serial number, an input's and an output's settings, "
         u"input reserve, infrared, panel lock) as the settings dialog does, and print them." },
+    { u"discover", u"",
+        u"Search the network for devices once and print each one's IP, MAC, factory name, model, "
+        u"version and whether it is known." },
+    { u"ip", u" get MAC | set MAC (--dhcp | --address A --mask M --gateway G)",
+        u"Read or change a device's IP parameters through its network module, by MAC address." },
 };
 
 const CommandSpec *findCommand(const QString &name)
@@ -62,6 +67,24 @@ QList<OptionSpec> optionsOf(const QString &command)
     QList<OptionSpec> list(std::begin(kCommonOptions), std::end(kCommonOptions));
     if (command == u"models"_s || command == u"devices"_s)
         return list;
+    if (command == u"discover"_s || command == u"ip"_s) {
+        list.append({ u"target", u"ADDR[:PORT]",
+            u"Where the query goes: a broadcast address or one module's address (default: the "
+            u"settings, 255.255.255.255:1901)." });
+        list.append({ u"local-port", u"P", u"Local UDP port the replies come back to (default 1901)." });
+        list.append({ u"credentials-file", u"PATH",
+            u"The module's user name and password, one a line (default: the kept or factory values)." });
+        list.append({ u"json", nullptr, u"Print JSON instead of text." });
+        if (command == u"discover"_s)
+            list.append({ u"serial", nullptr, u"Also probe the serial port of the settings." });
+        if (command == u"ip"_s) {
+            list.append({ u"dhcp", nullptr, u"set: the module takes its parameters from DHCP." });
+            list.append({ u"address", u"A", u"set: the static IP address." });
+            list.append({ u"mask", u"M", u"set: the subnet mask." });
+            list.append({ u"gateway", u"G", u"set: the gateway (0.0.0.0: none)." });
+        }
+        return list;
+    }
     list += QList<OptionSpec>(std::begin(kDeviceOptions), std::end(kDeviceOptions));
     if (command == u"state"_s || command == u"route"_s || command == u"settings"_s)
         list.append({ u"json", nullptr, u"Print JSON instead of text." });
@@ -93,7 +116,8 @@ QString optionsHelp(const QList<OptionSpec> &options)
 bool takesValue(const QString &name)
 {
     static const QStringList names { u"settings"_s, u"log"_s, u"timeout"_s, u"device"_s, u"model"_s,
-        u"connect"_s, u"wait"_s, u"input"_s, u"output"_s };
+        u"connect"_s, u"wait"_s, u"input"_s, u"output"_s, u"target"_s, u"local-port"_s, u"address"_s,
+        u"mask"_s, u"gateway"_s, u"credentials-file"_s };
     return names.contains(name);
 }
 
@@ -128,7 +152,8 @@ QString CliHelpText(const QString &command)
         text += u"\nCommon options:\n"_s
             + optionsHelp(QList<OptionSpec>(std::begin(kCommonOptions), std::end(kCommonOptions)));
         text += u"\nWithout --device or --model the device used last in the application is used.\n"
-                "Exit codes: 0 done, 2 bad usage, 3 no link or no answer, 4 wrong device model.\n"
+                "Exit codes: 0 done, 2 bad usage, 3 no link or no answer, 4 wrong device model,\n"
+                "5 the device did not take the values (ip set).\n"
                 "Run quillon-cli COMMAND --help for a command's options.\n"_s;
         return text;
     }
@@ -235,6 +260,18 @@ bool ParseCliOptions(const QStringList &arguments, CliOptions &options, QString 
         return false;
     }
 
+    if (first == u"discover"_s || first == u"ip"_s) {
+        options.discoveryTarget = value(u"target").trimmed();
+        options.credentialsFile = value(u"credentials-file");
+        options.json = has(u"json");
+        if (has(u"local-port") && !toInt(value(u"local-port"), 0, 65535, options.localPort)) {
+            error = u"--local-port wants a port 0..65535, not \"%1\""_s.arg(value(u"local-port"));
+            return false;
+        }
+    }
+    if (first == u"discover"_s)
+        options.serialProbe = has(u"serial");
+
     const QStringList positional = parser.positionalArguments();
     if (first == u"route"_s) {
         if (positional.size() != 2 || !toInt(positional.at(0), 1, 999, options.routeInput)) {
@@ -258,6 +295,27 @@ bool ParseCliOptions(const QStringList &arguments, CliOptions &options, QString 
         // "!" ends a command on the wire: inside one it would cut it in two.
         if (options.commandText.contains(u'!')) {
             error = u"a command cannot contain \"!\""_s;
+            return false;
+        }
+    } else if (first == u"ip"_s) {
+        if (positional.size() != 2 || (positional.at(0) != u"get"_s && positional.at(0) != u"set"_s)) {
+            error = u"ip wants get MAC or set MAC"_s;
+            return false;
+        }
+        options.ipAction = positional.at(0);
+        options.mac = positional.at(1);
+        options.dhcp = has(u"dhcp");
+        options.address = value(u"address");
+        options.mask = value(u"mask");
+        options.gateway = value(u"gateway");
+        const bool anyStatic = has(u"address") || has(u"mask") || has(u"gateway");
+        const bool allStatic = has(u"address") && has(u"mask") && has(u"gateway");
+        if (options.ipAction == u"set"_s && (options.dhcp == anyStatic || (anyStatic && !allStatic))) {
+            error = u"ip set wants --dhcp, or --address, --mask and --gateway"_s;
+            return false;
+        }
+        if (options.ipAction == u"get"_s && (options.dhcp || anyStatic)) {
+            error = u"ip get takes no values"_s;
             return false;
         }
     } else if (!positional.isEmpty()) {
