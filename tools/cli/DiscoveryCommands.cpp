@@ -7,6 +7,7 @@
 
 #include "config/ModelCatalogue.h"
 #include "discovery/CredentialStore.h"
+#include "discovery/DeviceProbe.h"
 #include "discovery/FoundDevices.h"
 #include "discovery/IpSetup.h"
 #include "discovery/LanSearch.h"
@@ -83,6 +84,31 @@ QString kindText(FoundKind kind)
     return {};
 }
 
+// The serial port of the settings, probed over the main link as the search dialog does; a
+// device of a supported model is added to the found list.
+void probeSerial(CliSession &session, FoundDevices &found)
+{
+    DeviceSession &d = session.device;
+    LinkParameters &p = d.link.parameters();
+    d.link.CloseLink();
+    p.LinkKind = u"com"_s;
+    p.ComPort = d.settings.ComPort;
+    if (p.ComBaud.toInt() < 1200)
+        p.ComBaud = u"9600"_s;
+    d.state.ClearReplySlots();
+    DeviceProbe probe(d.state, d.sender, d.catalogue);
+    probe.start(u"com"_s, p.ComPort);
+    // The probe's own time-outs end it; the limit only guards against a fault.
+    for (int i = 0; i < 2000 && probe.busy(); ++i) {
+        session.wait.sleep(DeviceProbe::kTickMs);
+        probe.tick();
+    }
+    d.link.CloseLink();
+    if (probe.pending().Typ != 0)
+        found.AddFoundDevice(
+            probe.pending(), QString(), probe.pending().FactoryName, u"com"_s, p.ComPort, p.ComBaud);
+}
+
 } // namespace
 
 int CliCommands::discover(CliSession &session, const CliOptions &o)
@@ -91,8 +117,6 @@ int CliCommands::discover(CliSession &session, const CliOptions &o)
     QString error;
     if (!resolveEndpoint(session.device.settings, o, endpoint, error))
         return fail(kExitUsage, error);
-    if (o.serialProbe)
-        return fail(kExitUsage, u"the serial probe is not available in this version"_s);
     QtDatagramSocket socket;
     QtLocalAddressSource addresses;
     LanSearch search(socket, addresses);
@@ -106,6 +130,8 @@ int CliCommands::discover(CliSession &session, const CliOptions &o)
     FoundDevices found(session.device.catalogue, session.device.registry);
     for (const FoundReply &r : search.found())
         found.addReply(r.reply, r.hostAddress);
+    if (o.serialProbe)
+        probeSerial(session, found);
     QJsonArray list;
     for (int i = 1; i <= found.count(); ++i) {
         const FoundEntry &e = found.entry(i);
@@ -122,10 +148,11 @@ int CliCommands::discover(CliSession &session, const CliOptions &o)
                 { u"ipChanged"_s, found.kindOf(i) == FoundKind::KnownMoved },
                 { u"ipUsable"_s, e.ipUsable },
                 { u"host"_s, e.hostAddress },
+                { u"connection"_s, e.record.LastCONN },
             });
             continue;
         }
-        m_out << e.record.IP.leftJustified(15) << ' ' << e.record.MAC << ' '
+        m_out << e.record.IP.leftJustified(15) << ' ' << e.record.MAC.leftJustified(17) << ' '
               << e.record.FactoryName.leftJustified(16) << ' ' << modelName.leftJustified(14) << ' '
               << e.record.version.leftJustified(6) << ' ' << kindText(found.kindOf(i));
         if (!e.ipUsable)

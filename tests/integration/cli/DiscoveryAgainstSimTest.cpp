@@ -189,5 +189,27 @@ TEST_F(DiscoveryCli, FailuresAreReportedNotSilent)
     EXPECT_TRUE(refused.err.contains(u"broadcast"_s));
 }
 
+TEST_F(DiscoveryCli, SerialProbeFindsTheDeviceOnItsMappedPort)
+{
+    ModuleSim serialSim;
+    const QString link = dir.filePath(u"ttyQK"_s);
+    ASSERT_TRUE(serialSim.start({ u"--pty-link"_s, link }));
+    QFile file(dir.filePath(u"Quillon_Kestrelix.ini"_s));
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write("ComPort=3\r\nComPortPath=3," + link.toUtf8() + "\r\n");
+    file.close();
+
+    // The LAN pass asks the first simulator, the serial probe finds the second one.
+    const Result r = run(QStringList { u"discover"_s, u"--serial"_s, u"--json"_s } + at());
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QJsonArray list = QJsonDocument::fromJson(r.out.toUtf8()).array();
+    ASSERT_EQ(list.size(), 2) << r.out.toStdString();
+    const QJsonObject serial = list.at(1).toObject();
+    EXPECT_EQ(serial.value(u"mac"_s).toString(), u"003"_s);
+    EXPECT_EQ(serial.value(u"model"_s).toString(), u"QK-HM44S"_s);
+    EXPECT_EQ(serial.value(u"version"_s).toString(), u"2.14"_s);
+    EXPECT_TRUE(serial.value(u"connection"_s).toString().startsWith(u"com 3 "_s));
+}
+
 } // namespace
 } // namespace qk
