@@ -151,13 +151,18 @@ const std::array<QString, Messages::kCount + 1> &builtinTable()
         u"Прошивка прибора"_s, // 134
         u"«%1» не годится как IP-адрес шлюза: нужен адрес вида 192.168.0.7, не широковещательный, не групповой и не 0.x.x.x"_s, // 135
         u"Не удалось сохранить данные прибора в файл %1"_s, // 136
+        u"Заводская настройка прибора недоступна в этой версии программы"_s, // 137
+        u"Прибор не принял новые параметры (проверьте имя и пароль сетевого модуля)"_s, // 138
+        u"Недопустимые IP-параметры: маска должна быть непрерывной, адрес не может быть адресом сети или широковещательным, шлюз 0.0.0.0 или адрес той же подсети"_s, // 139
+        u"UDP-порт %1 компьютера занят другой программой: поиск невозможен"_s, // 140
+        u"Неверный PIN"_s, // 141
     };
     return table;
 }
 
 constexpr int kGrowStep = 10;
 
-static_assert(static_cast<int>(Msg::DeviceFileNotSaved) == Messages::kCount, "Msg names the whole table");
+static_assert(static_cast<int>(Msg::WrongPin) == Messages::kCount, "Msg names the whole table");
 
 } // namespace
 

@@ -36,11 +36,11 @@ TEST(Messages, BuiltinTextsAreTheTable)
     int filled = 0;
     for (int n = 1; n <= Messages::kCount; ++n)
         filled += messages.text(Msg(n)).isEmpty() ? 0 : 1;
-    EXPECT_EQ(filled, 136);
-    // The storage grows in steps of ten: 137..140 exist and are empty, beyond is nothing.
+    EXPECT_EQ(filled, 141);
+    // The storage grows in steps of ten: 142..150 exist and are empty, beyond is nothing.
     EXPECT_EQ(messages.text(Msg(0)), QString());
-    EXPECT_EQ(messages.text(Msg(137)), QString());
-    EXPECT_EQ(messages.text(Msg(141)), QString());
+    EXPECT_EQ(messages.text(Msg(142)), QString());
+    EXPECT_EQ(messages.text(Msg(151)), QString());
 }
 
 TEST(Messages, PlaceholdersAreReplacedInOrder)
