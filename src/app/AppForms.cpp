@@ -5,6 +5,9 @@
 #include "app/ShortInfoDialog.h"
 #include "crosspoint/ui/CrosspointOutputMenu.h"
 #include "crosspoint/ui/CrosspointView.h"
+#include "discovery/ui/IpSetupDialog.h"
+#include "discovery/ui/SearchDialog.h"
+#include "platform/QtDatagramSocket.h"
 #include "settings/ui/SettingsDialog.h"
 
 using namespace Qt::StringLiterals;
@@ -31,6 +34,23 @@ void RegisterAppForms(AppContext &app)
     app.forms.registerForm(u"frmSHORT"_s, [] { return std::make_unique<ShortInfoDialog>(); });
     app.forms.registerForm(u"frmSETTINGS"_s, [&app] {
         return std::make_unique<SettingsDialog>(app.session, app.services.dialogs, app.applicationFolder);
+    });
+    // The sockets live as long as the dialog; they stay unbound until a search starts.
+    app.forms.registerForm(u"frmSEARCH"_s, [&app] {
+        auto socket = std::make_shared<QtDatagramSocket>();
+        auto addresses = std::make_shared<QtLocalAddressSource>();
+        auto dialog
+            = std::make_unique<SearchDialog>(app.session, app.services.dialogs, *socket, *addresses, false);
+        QObject::connect(dialog.get(), &QObject::destroyed, [socket, addresses] {});
+        return dialog;
+    });
+    app.forms.registerForm(u"frmIP_BROADCAST_SETUP"_s, [&app] {
+        auto socket = std::make_shared<QtDatagramSocket>();
+        auto addresses = std::make_shared<QtLocalAddressSource>();
+        auto dialog = std::make_unique<IpSetupDialog>(
+            app.session.catalogue, app.session.messages, app.services.dialogs, *socket, *addresses);
+        QObject::connect(dialog.get(), &QObject::destroyed, [socket, addresses] {});
+        return dialog;
     });
 }
 

@@ -65,6 +65,10 @@ public:
     // the device's file and the settings are saved, the language is applied, the window
     // refreshed and a full read started.
     void openSettings();
+    // The device search (administrator only), with the IP dialog it opens: the poll stops
+    // while it is open; afterwards the selected device is saved, the window refreshed and a
+    // full read started.
+    void openSearch();
 
     // Hands the link to a dialog (off: the poll stops, the link closes, the indicator shows
     // the setting-up state) and takes it back (on).
@@ -120,6 +124,7 @@ private:
     bool m_loaded = false;
     bool m_unloaded = false;
     bool m_settingsOpen = false;
+    bool m_searchOpen = false;
 
     QMenu *m_fileMenu = nullptr;
     QAction *m_search = nullptr;

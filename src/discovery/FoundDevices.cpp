@@ -111,4 +111,16 @@ int SelectFoundDevice(DeviceRegistry &registry, FoundEntry &entry, DeviceSelecti
     return index;
 }
 
+QString ServicePin(const QDate &date)
+{
+    const quint32 seed = quint32(date.year()) * 372u + quint32(date.month()) * 31u + quint32(date.day());
+    const quint32 mixed = (seed * 2654435761u) >> 16;
+    return u"%1"_s.arg(mixed & 0xFFFFu, 4, 16, QChar(u'0'));
+}
+
+bool ServicePinMatches(const QString &answer, const QDate &date)
+{
+    return answer.trimmed().toLower() == ServicePin(date);
+}
+
 } // namespace qk

@@ -3,6 +3,7 @@
 #include "config/DeviceRecord.h"
 #include "discovery/DiscoveryDatagrams.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 
@@ -62,5 +63,9 @@ QString MergeFoundConnection(const QString &known, const QString &found);
 // Makes the entry the selected device: a new one is appended to the known devices first. Its
 // com, IP and connection are copied into the known record; returns its index.
 int SelectFoundDevice(DeviceRegistry &registry, FoundEntry &entry, DeviceSelectionTarget &target);
+// The service PIN of a day: four lower-case hexadecimal characters derived from the date.
+QString ServicePin(const QDate &date);
+// The answer typed for the PIN matches it (compared trimmed and in lower case).
+bool ServicePinMatches(const QString &answer, const QDate &date);
 
 } // namespace qk

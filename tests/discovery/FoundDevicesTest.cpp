@@ -130,5 +130,14 @@ TEST(FoundConnections, DefaultPortAndMerge)
     EXPECT_EQ(MergeFoundConnection(u"com 3 9600"_s, u"tcp 10.0.0.7"_s), u"tcp 10.0.0.7"_s);
 }
 
+TEST(FoundConnections, ServicePinChangesWithTheDate)
+{
+    const QDate day(2026, 12, 13);
+    const QString pin = ServicePin(day);
+    EXPECT_EQ(pin.size(), 4);
+    EXPECT_TRUE(ServicePinMatches(u"  "_s + pin.toUpper() + u" "_s, day));
+    EXPECT_FALSE(ServicePinMatches(pin, day.addDays(1)));
+}
+
 } // namespace
 } // namespace qk
