@@ -11,7 +11,7 @@
 #include "config/ListPresentation.h"
 #include "config/WindowPlacement.h"
 #include "crosspoint/ui/CrosspointView.h"
-#include "discovery/CredentialStore.h"
+#include "discovery/KeychainCredentialStore.h"
 #include "discovery/ui/IpSetupDialog.h"
 #include "discovery/ui/SearchDialog.h"
 #include "i18n/ui/ApplyLanguageToForm.h"
@@ -549,7 +549,7 @@ void MainWindow::openSearch()
     {
         QtDatagramSocket socket;
         QtLocalAddressSource addresses;
-        SessionCredentialStore credentials;
+        std::unique_ptr<CredentialStore> credentials;
         SearchDialog dialog(m_session, m_app.services.dialogs, socket, addresses, m_app.ServiceMode, this);
         connect(&dialog, &SearchDialog::matrixClearRequested, this, &MainWindow::matrixClearRequested);
         dialog.askPin
@@ -560,7 +560,10 @@ void MainWindow::openSearch()
             const Settings &s = m_session.settings;
             ip.setEndpoint(
                 { QHostAddress(s.DiscoveryTarget), quint16(s.DiscoveryPort), quint16(s.DiscoveryLocalPort) });
-            ip.setCredentials(CurrentCredentials(credentials));
+            // Asked only when a module is addressed: the secret store may take a moment.
+            if (!credentials)
+                credentials = MakeCredentialStore();
+            ip.setCredentials(CurrentCredentials(*credentials));
             ApplyLanguageToForm(m_session.language, &ip);
             ip.open(mac);
             ip.exec();

@@ -10,6 +10,7 @@
 #include "discovery/DeviceProbe.h"
 #include "discovery/FoundDevices.h"
 #include "discovery/IpSetup.h"
+#include "discovery/KeychainCredentialStore.h"
 #include "discovery/LanSearch.h"
 #include "platform/QtDatagramSocket.h"
 
@@ -50,9 +51,9 @@ bool resolveEndpoint(const Settings &settings, const CliOptions &o, DiscoveryEnd
 bool resolveCredentials(const CliOptions &o, ModuleCredentials &c, QString &error)
 {
     if (o.credentialsFile.isEmpty()) {
-        // No desktop secret store in this build: the factory values.
-        SessionCredentialStore store;
-        c = CurrentCredentials(store);
+        // The desktop's secret store where there is one, else the module's factory values.
+        const std::unique_ptr<CredentialStore> store = MakeCredentialStore();
+        c = CurrentCredentials(*store);
         return true;
     }
     const std::optional<ModuleCredentials> read = ReadCredentialsFile(o.credentialsFile, error);

@@ -105,8 +105,22 @@ struct DiscoveryCli : ::testing::Test
         return r;
     }
 
-    // Every exchange goes to the simulator on loopback, replies to an ephemeral port.
-    QStringList at() const { return { u"--target"_s, sim.target(), u"--local-port"_s, u"0"_s }; }
+    // Every exchange goes to the simulator on loopback, replies to an ephemeral port; the
+    // credentials come from a file, so that no test asks the desktop's secret store.
+    QStringList at() const
+    {
+        return { u"--target"_s, sim.target(), u"--local-port"_s, u"0"_s, u"--credentials-file"_s,
+            credentialsFile(u"admin"_s) };
+    }
+
+    QString credentialsFile(const QString &password) const
+    {
+        const QString path = dir.filePath(u"credentials-"_s + password);
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("admin\n" + password.toLatin1() + "\n");
+        return path;
+    }
 
     QJsonArray discover() const
     {
@@ -159,13 +173,8 @@ TEST_F(DiscoveryCli, IpSetThenDiscoverShowsTheNewAddress)
 TEST_F(DiscoveryCli, FailuresAreReportedNotSilent)
 {
     // Wrong credentials: the module does not answer the read.
-    QFile file(dir.filePath(u"credentials"_s));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("admin\nwrong\n");
-    file.close();
-    const Result wrong = run(QStringList { u"ip"_s, u"get"_s, u"02:51:4B:00:00:01"_s, u"--credentials-file"_s,
-                                 dir.filePath(u"credentials"_s) }
-        + at());
+    const Result wrong = run({ u"ip"_s, u"get"_s, u"02:51:4B:00:00:01"_s, u"--target"_s, sim.target(),
+        u"--local-port"_s, u"0"_s, u"--credentials-file"_s, credentialsFile(u"wrong"_s) });
     EXPECT_EQ(wrong.code, 3);
     EXPECT_FALSE(wrong.err.contains(u"wrong"_s)) << "a credential never shows";
 
@@ -177,7 +186,7 @@ TEST_F(DiscoveryCli, FailuresAreReportedNotSilent)
     QUdpSocket holder;
     ASSERT_TRUE(holder.bind(QHostAddress::AnyIPv4, 0));
     const Result busy = run({ u"discover"_s, u"--target"_s, sim.target(), u"--local-port"_s,
-        QString::number(holder.localPort()) });
+        QString::number(holder.localPort()), u"--credentials-file"_s, credentialsFile(u"admin"_s) });
     EXPECT_EQ(busy.code, 3);
     EXPECT_TRUE(busy.err.contains(u"cannot bind"_s)) << busy.err.toStdString();
 
