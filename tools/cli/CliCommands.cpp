@@ -91,6 +91,8 @@ int CliCommands::run(const QStringList &arguments)
         return discover(session, options);
     if (options.command == u"ip"_s)
         return ip(session, options);
+    if (options.command == u"add"_s)
+        return add(session, options);
 
     if (!session.selectDevice(options, error))
         return fail(kExitUsage, error);

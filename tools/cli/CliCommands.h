@@ -32,6 +32,7 @@ private:
     int settings(CliSession &session, const CliOptions &options);
     int discover(CliSession &session, const CliOptions &options);
     int ip(CliSession &session, const CliOptions &options);
+    int add(CliSession &session, const CliOptions &options);
     int fail(int code, const QString &message);
 
     QTextStream &m_out;

@@ -28,6 +28,8 @@ const CommandSpec kCommands[] = {
     { u"discover", u"",
         u"Search the network for devices once and print each one's IP, MAC, factory name, model, "
         u"version and whether it is known." },
+    { u"add", u" ADDRESS[:PORT]",
+        u"Find the network module at ADDRESS, read the device over TCP and keep it as a known device." },
     { u"ip", u" get MAC | set MAC (--dhcp | --address A --mask M --gateway G)",
         u"Read or change a device's IP parameters through its network module, by MAC address." },
 };
@@ -67,6 +69,11 @@ QList<OptionSpec> optionsOf(const QString &command)
     QList<OptionSpec> list(std::begin(kCommonOptions), std::end(kCommonOptions));
     if (command == u"models"_s || command == u"devices"_s)
         return list;
+    if (command == u"add"_s) {
+        list.append(
+            { u"local-port", u"P", u"Local UDP port the module's reply comes back to (default 1901)." });
+        return list;
+    }
     if (command == u"discover"_s || command == u"ip"_s) {
         list.append({ u"target", u"ADDR[:PORT]",
             u"Where the query goes: a broadcast address or one module's address (default: the "
@@ -271,6 +278,11 @@ bool ParseCliOptions(const QStringList &arguments, CliOptions &options, QString 
     }
     if (first == u"discover"_s)
         options.serialProbe = has(u"serial");
+    if (first == u"add"_s && has(u"local-port")
+        && !toInt(value(u"local-port"), 0, 65535, options.localPort)) {
+        error = u"--local-port wants a port 0..65535, not \"%1\""_s.arg(value(u"local-port"));
+        return false;
+    }
 
     const QStringList positional = parser.positionalArguments();
     if (first == u"route"_s) {
@@ -297,6 +309,12 @@ bool ParseCliOptions(const QStringList &arguments, CliOptions &options, QString 
             error = u"a command cannot contain \"!\""_s;
             return false;
         }
+    } else if (first == u"add"_s) {
+        if (positional.size() != 1) {
+            error = u"add wants one address, e.g. add 192.168.0.247 or add 192.168.0.247:4001"_s;
+            return false;
+        }
+        options.address = positional.at(0).trimmed();
     } else if (first == u"ip"_s) {
         if (positional.size() != 2 || (positional.at(0) != u"get"_s && positional.at(0) != u"set"_s)) {
             error = u"ip wants get MAC or set MAC"_s;

@@ -85,6 +85,19 @@ QString kindText(FoundKind kind)
     return {};
 }
 
+// Runs the probe over the link as it is set up; true when it read a supported model.
+bool runProbe(CliSession &session, DeviceProbe &probe, const QString &linkKind, int comPort)
+{
+    probe.start(linkKind, comPort);
+    // The probe's own time-outs end it; the limit only guards against a fault.
+    for (int i = 0; i < 2000 && probe.busy(); ++i) {
+        session.wait.sleep(DeviceProbe::kTickMs);
+        probe.tick();
+    }
+    session.device.link.CloseLink();
+    return probe.pending().Typ != 0;
+}
+
 // The serial port of the settings, probed over the main link as the search dialog does; a
 // device of a supported model is added to the found list.
 void probeSerial(CliSession &session, FoundDevices &found)
@@ -98,14 +111,7 @@ void probeSerial(CliSession &session, FoundDevices &found)
         p.ComBaud = u"9600"_s;
     d.state.ClearReplySlots();
     DeviceProbe probe(d.state, d.sender, d.catalogue);
-    probe.start(u"com"_s, p.ComPort);
-    // The probe's own time-outs end it; the limit only guards against a fault.
-    for (int i = 0; i < 2000 && probe.busy(); ++i) {
-        session.wait.sleep(DeviceProbe::kTickMs);
-        probe.tick();
-    }
-    d.link.CloseLink();
-    if (probe.pending().Typ != 0)
+    if (runProbe(session, probe, u"com"_s, p.ComPort))
         found.AddFoundDevice(
             probe.pending(), QString(), probe.pending().FactoryName, u"com"_s, p.ComPort, p.ComBaud);
 }
@@ -255,6 +261,64 @@ int CliCommands::ip(CliSession &session, const CliOptions &o)
               << "gateway  " << Ipv4Text(p.gateway) << '\n'
               << "host     " << setup.hostAddress() << '\n';
     }
+    m_out.flush();
+    return kExitOk;
+}
+
+int CliCommands::add(CliSession &session, const CliOptions &o)
+{
+    DeviceSession &d = session.device;
+    const QHostAddress address(o.address.section(u':', 0, 0));
+    const QString portText = o.address.section(u':', 1);
+    bool portOk = true;
+    const int port = portText.isEmpty() ? 0 : portText.toInt(&portOk);
+    if (address.protocol() != QAbstractSocket::IPv4Protocol || !portOk || port < 0 || port > 65535)
+        return fail(
+            kExitUsage, u"add wants ADDRESS[:PORT] with an IPv4 address, not \"%1\""_s.arg(o.address));
+
+    // The module at that address tells its MAC, the device's key.
+    DiscoveryEndpoint endpoint;
+    endpoint.target = address;
+    endpoint.targetPort = quint16(d.settings.DiscoveryPort);
+    endpoint.localPort = quint16(o.localPort >= 0 ? o.localPort : d.settings.DiscoveryLocalPort);
+    QtDatagramSocket socket;
+    QtLocalAddressSource addresses;
+    LanSearch search(socket, addresses);
+    search.start(endpoint, {}, true);
+    if (search.state() == LanSearch::State::PortInUse)
+        return fail(kExitNoLink, search.errorText());
+    runTicks(session, search);
+    FoundDevices found(d.catalogue, d.registry);
+    if (search.found().isEmpty() || found.addReply(search.found().constFirst().reply, {}) == 0)
+        return fail(
+            kExitNoLink, u"no network module of a known model answered at %1"_s.arg(address.toString()));
+    FoundEntry &entry = found.entry(1);
+
+    // The device itself is read on the port given, else its model's own.
+    const int model = FindModel(d.catalogue, QString(), entry.record.FactoryName);
+    LinkParameters &p = d.link.parameters();
+    d.link.CloseLink();
+    p.LinkKind = u"tcp"_s;
+    p.HostAddress = address.toString();
+    p.HostPort = port > 0 ? port : ModelDefaultPort(d.catalogue.at(model));
+    d.state.ClearReplySlots();
+    DeviceProbe probe(d.state, d.sender, d.catalogue);
+    if (!runProbe(session, probe, u"tcp"_s, 0))
+        return fail(kExitNoLink,
+            u"the device at %1:%2 did not answer as a supported model"_s.arg(p.HostAddress).arg(p.HostPort));
+    const DeviceRecord &pending = probe.pending();
+    const DeviceModel &m = d.catalogue.at(pending.Typ);
+    entry.record.Typ = pending.Typ;
+    if (entry.record.KnownIndex.isEmpty())
+        entry.record.Name = m.brand + u' ' + m.model;
+    entry.record.InternalName = pending.InternalName;
+    entry.record.version = pending.version;
+    entry.record.IP = address.toString();
+    entry.record.LastCONN = u"tcp %1 %2"_s.arg(p.HostAddress).arg(p.HostPort);
+    SelectFoundDevice(d.registry, entry, d.selectionTarget);
+    if (!d.saveSelectedDevice())
+        return fail(kExitFailure, u"the device file could not be written"_s);
+    m_out << entry.record.MAC << ' ' << m.model << ' ' << entry.record.LastCONN << '\n';
     m_out.flush();
     return kExitOk;
 }

@@ -46,14 +46,14 @@ public:
             return false;
         QElapsedTimer clock;
         clock.start();
-        static const QRegularExpression line(u"^config-udp 127\\.0\\.0\\.2:(\\d+)$"_s);
+        static const QRegularExpression line(u"^(config-udp|tcp) 127\\.0\\.0\\.2:(\\d+)$"_s);
         while (clock.elapsed() < 10000 && port == 0) {
             if (!m_process.canReadLine() && !m_process.waitForReadyRead(200))
                 continue;
             while (m_process.canReadLine()) {
                 const auto m = line.match(QString::fromUtf8(m_process.readLine()).trimmed());
                 if (m.hasMatch())
-                    port = m.captured(1).toInt();
+                    (m.captured(1) == u"tcp"_s ? tcpPort : port) = m.captured(2).toInt();
             }
         }
         return port != 0;
@@ -62,6 +62,7 @@ public:
     QString target() const { return u"127.0.0.2:%1"_s.arg(port); }
 
     int port = 0;
+    int tcpPort = 0;
 
 private:
     QProcess m_process;
@@ -196,6 +197,25 @@ TEST_F(DiscoveryCli, FailuresAreReportedNotSilent)
             + at());
     EXPECT_EQ(refused.code, 2);
     EXPECT_TRUE(refused.err.contains(u"broadcast"_s));
+}
+
+TEST_F(DiscoveryCli, AddKeepsTheDeviceAsKnown)
+{
+    QFile file(dir.filePath(u"Quillon_Kestrelix.ini"_s));
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write("DiscoveryPort=" + QByteArray::number(sim.port) + "\r\nDiscoveryLocalPort=0\r\n");
+    file.close();
+
+    const Result r = run({ u"add"_s, u"127.0.0.2:%1"_s.arg(sim.tcpPort) });
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out.trimmed(), u"02:51:4B:00:00:01 QK-HM44S tcp 127.0.0.2 %1"_s.arg(sim.tcpPort));
+    const Result devices = run({ u"devices"_s });
+    EXPECT_TRUE(devices.out.contains(u"02:51:4B:00:00:01"_s)) << devices.out.toStdString();
+    const QJsonArray list = discover();
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_TRUE(list.at(0).toObject().value(u"known"_s).toBool());
+
+    EXPECT_EQ(run({ u"add"_s, u"127.0.0.3:1"_s, u"--local-port"_s, u"0"_s }).code, 3);
 }
 
 TEST_F(DiscoveryCli, SerialProbeFindsTheDeviceOnItsMappedPort)
