@@ -9,6 +9,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -108,6 +109,14 @@ SearchDialog::SearchDialog(DeviceSession &session, DialogService &dialogs, Datag
     m_cmdOk = button(this, u"cmdOK"_s, u"Выбрать прибор"_s);
     m_cmdOk->setEnabled(false);
     m_cmdCancel = button(this, u"cmdCANCEL"_s, u"Отмена"_s);
+    auto *byHand = new QHBoxLayout;
+    m_txtAddress = named<QLineEdit>(this, u"txtADDRESS"_s);
+    m_txtAddress->setToolTip(u"IP-адрес прибора (и порт через двоеточие), который нужно добавить вручную"_s);
+    m_cmdAdd = button(this, u"cmdADD"_s, u"Добавить"_s);
+    byHand->addWidget(m_txtAddress);
+    byHand->addWidget(m_cmdAdd);
+    grid->addLayout(byHand, 10, 0, 1, 2);
+    connect(m_cmdAdd, &QPushButton::clicked, this, [this] { addByAddress(m_txtAddress->text()); });
     auto *closing = new QHBoxLayout;
     closing->addStretch();
     closing->addWidget(m_cmdOk);
@@ -261,7 +270,7 @@ void SearchDialog::startProbe(Phase phase)
         const int model = FindModel(m_session.catalogue, QString(), e.record.FactoryName);
         p.LinkKind = u"tcp"_s;
         p.HostAddress = e.record.IP;
-        p.HostPort = ModelDefaultPort(m_session.catalogue.at(model));
+        p.HostPort = m_byHandPort > 0 ? m_byHandPort : ModelDefaultPort(m_session.catalogue.at(model));
     }
     m_probe.start(phase == Phase::Serial ? u"com"_s : u"tcp"_s, m_comPort);
     m_phase = phase;
@@ -276,6 +285,7 @@ void SearchDialog::tick()
     m_inHandler = true;
     switch (m_phase) {
     case Phase::Lan:
+    case Phase::ByHand:
         // The search counts 100 ms ticks.
         m_oddTick = !m_oddTick;
         if (m_oddTick)
@@ -283,7 +293,7 @@ void SearchDialog::tick()
         m_search.tick();
         m_labFind->setText(m_search.progressText());
         if (!m_search.busy())
-            scanEnded();
+            m_phase == Phase::ByHand ? byHandFound() : scanEnded();
         break;
     case Phase::Serial:
     case Phase::ReadData:
@@ -326,6 +336,9 @@ void SearchDialog::probeEnded()
         return;
     }
     FoundEntry &e = m_found.entry(SelectedFound);
+    if (m_byHandPort > 0)
+        e.record.LastCONN = u"tcp %1 %2"_s.arg(e.record.IP).arg(m_byHandPort);
+    m_byHandPort = 0;
     if (pending.Typ != 0) {
         const DeviceModel &m = m_session.catalogue.at(pending.Typ);
         e.record.Typ = pending.Typ;
@@ -431,6 +444,51 @@ void SearchDialog::showDetails(int index)
     // A device whose address cannot be reached as shown is offered only the IP setup.
     m_cmdOk->setEnabled(r.Typ >= 1 && e.ipUsable && (m_scannedSerial || !r.MAC.isEmpty()));
     m_cmdOk->setDefault(true);
+}
+
+void SearchDialog::addByAddress(const QString &text)
+{
+    if (busy())
+        return;
+    const QHostAddress address(text.trimmed().section(u':', 0, 0));
+    const QString portText = text.trimmed().section(u':', 1);
+    bool ok = true;
+    const int port = portText.isEmpty() ? 0 : portText.toInt(&ok);
+    if (address.protocol() != QAbstractSocket::IPv4Protocol || !ok || port < 0 || port > 65535) {
+        m_labFind->setText(m_session.messages.text(Msg::NoConnection));
+        return;
+    }
+    m_byHandPort = port;
+    m_search.start(DiscoveryEndpoint { address, quint16(m_session.settings.DiscoveryPort),
+                       quint16(m_session.settings.DiscoveryLocalPort) },
+        {}, true);
+    if (m_search.state() != LanSearch::State::Running) {
+        m_labFind->setText(m_session.messages.text(
+            Msg::DiscoveryPortInUse, QString::number(m_session.settings.DiscoveryLocalPort)));
+        return;
+    }
+    m_phase = Phase::ByHand;
+    setBusy(true);
+    m_timer.start();
+}
+
+void SearchDialog::byHandFound()
+{
+    m_timer.stop();
+    m_phase = Phase::Idle;
+    setBusy(false);
+    const int index = m_search.found().isEmpty()
+        ? 0
+        : m_found.addReply(m_search.found().constFirst().reply, m_search.found().constFirst().hostAddress);
+    if (index == 0) {
+        m_byHandPort = 0;
+        m_labFind->setText(m_session.messages.text(Msg::NoConnection));
+        return;
+    }
+    fillList();
+    SelectedFound = index;
+    hideDetails();
+    startProbe(Phase::ReadData);
 }
 
 void SearchDialog::readData()

@@ -18,6 +18,7 @@
 
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
@@ -48,6 +49,9 @@ public:
     void readData();
     void forget();
     void select();
+    // Adds a device by hand from "ADDRESS[:PORT]": its module is asked for its MAC, then the
+    // device is read over TCP like a found one.
+    void addByAddress(const QString &text);
     void serviceGate();
     void sortBy(int column); // 0 address, 1 model, 2 name
 
@@ -71,13 +75,14 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    enum class Phase { Idle, Lan, Serial, ReadData };
+    enum class Phase { Idle, Lan, Serial, ReadData, ByHand };
 
     void comChosen();
     void lanChosen();
     void startProbe(Phase phase);
     void probeEnded();
     void scanEnded();
+    void byHandFound();
     void fillList();
     void hideDetails();
     void setBusy(bool on);
@@ -97,6 +102,7 @@ private:
     QString m_linkKind = QStringLiteral("tcp");
     int m_comPort = 1;
     bool m_scannedSerial = false;
+    int m_byHandPort = 0; // the port typed with an address added by hand; 0: the model's
 
     QRadioButton *m_selLan = nullptr;
     QRadioButton *m_selCom = nullptr;
@@ -114,6 +120,8 @@ private:
     QPushButton *m_cmdOk = nullptr;
     QPushButton *m_cmdCancel = nullptr;
     QComboBox *m_lstSort = nullptr;
+    QLineEdit *m_txtAddress = nullptr;
+    QPushButton *m_cmdAdd = nullptr;
 };
 
 } // namespace qk

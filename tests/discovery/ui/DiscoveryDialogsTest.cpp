@@ -150,6 +150,27 @@ TEST(SearchDialog, NewDeviceIsReadOnItsModelsPort)
     EXPECT_EQ(rig.transports.tcp().opens.constLast().port, 4001);
 }
 
+TEST(SearchDialog, DeviceAddedByHandIsReadOnTheTypedPort)
+{
+    DialogRig rig;
+    SearchDialog &d = rig.openSearch();
+    d.addByAddress(u"127.0.0.2:5005"_s);
+    EXPECT_TRUE(d.busy());
+    for (int i = 0; i < 20 && rig.transports.tcp().opens.isEmpty(); ++i)
+        d.tick();
+    ASSERT_EQ(rig.socket.sent.size(), 1);
+    EXPECT_EQ(rig.socket.sent[0].to, QHostAddress(u"127.0.0.2"_s));
+    ASSERT_FALSE(rig.transports.tcp().opens.isEmpty());
+    EXPECT_EQ(rig.transports.tcp().opens.constLast().port, 5005);
+    ASSERT_EQ(d.found().count(), 1);
+    for (int i = 0; i < 200 && d.busy(); ++i)
+        d.tick();
+    ASSERT_FALSE(d.busy()) << "the unanswered probe ends by its time-out";
+
+    d.addByAddress(u"not an address"_s);
+    EXPECT_EQ(rig.socket.sent.size(), 1);
+}
+
 TEST(SearchDialog, ZeroFirstOctetOffersOnlyTheIpSetup)
 {
     DialogRig rig;
