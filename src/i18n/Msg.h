@@ -141,11 +141,11 @@ enum class Msg : int {
     DeviceFirmware = 134,
     GatewayAddressRefused = 135, // %1 the address typed
     DeviceFileNotSaved = 136, // %1 the file
-    FactorySetupNotAvailable = 137,
-    IpValuesNotApplied = 138,
-    IpValuesRefused = 139,
-    DiscoveryPortInUse = 140, // %1 the port
-    WrongPin = 141,
+    FactorySetupNotAvailable = 142,
+    IpValuesNotApplied = 143,
+    IpValuesRefused = 144,
+    DiscoveryPortInUse = 145, // %1 the port
+    WrongPin = 146,
 };
 
 } // namespace qk
