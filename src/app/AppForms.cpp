@@ -5,8 +5,11 @@
 #include "app/ShortInfoDialog.h"
 #include "crosspoint/ui/CrosspointOutputMenu.h"
 #include "crosspoint/ui/CrosspointView.h"
+#include "discovery/ui/IpSetupDialog.h"
+#include "discovery/ui/SearchDialog.h"
 #include "edid/ui/EdidDialog.h"
 #include "multiviewer/ui/MvDialog.h"
+#include "platform/QtDatagramSocket.h"
 #include "settings/ui/SettingsDialog.h"
 #include "settings/ui/UserResolutionDialog.h"
 #include "videowall/ui/WallEditorDialog.h"
@@ -43,6 +46,23 @@ void RegisterAppForms(AppContext &app)
         u"frmMV"_s, [&app] { return std::make_unique<MvDialog>(app.session, app.services.dialogs, 0, 0); });
     app.forms.registerForm(
         u"frmVW"_s, [&app] { return std::make_unique<WallEditorDialog>(app.session, app.services.dialogs); });
+    // The sockets live as long as the dialog; they stay unbound until a search starts.
+    app.forms.registerForm(u"frmSEARCH"_s, [&app] {
+        auto socket = std::make_shared<QtDatagramSocket>();
+        auto addresses = std::make_shared<QtLocalAddressSource>();
+        auto dialog
+            = std::make_unique<SearchDialog>(app.session, app.services.dialogs, *socket, *addresses, false);
+        QObject::connect(dialog.get(), &QObject::destroyed, [socket, addresses] {});
+        return dialog;
+    });
+    app.forms.registerForm(u"frmIP_BROADCAST_SETUP"_s, [&app] {
+        auto socket = std::make_shared<QtDatagramSocket>();
+        auto addresses = std::make_shared<QtLocalAddressSource>();
+        auto dialog = std::make_unique<IpSetupDialog>(
+            app.session.catalogue, app.session.messages, app.services.dialogs, *socket, *addresses);
+        QObject::connect(dialog.get(), &QObject::destroyed, [socket, addresses] {});
+        return dialog;
+    });
 }
 
 std::unique_ptr<MainWindow> MakeMainWindow(AppContext &app)

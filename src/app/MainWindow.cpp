@@ -11,10 +11,14 @@
 #include "config/ListPresentation.h"
 #include "config/WindowPlacement.h"
 #include "crosspoint/ui/CrosspointView.h"
+#include "discovery/KeychainCredentialStore.h"
+#include "discovery/ui/IpSetupDialog.h"
+#include "discovery/ui/SearchDialog.h"
 #include "i18n/ui/ApplyLanguageToForm.h"
 #include "i18n/ui/FormControls.h"
 #include "multiviewer/ui/MvDialog.h"
 #include "platform/DialogService.h"
+#include "platform/QtDatagramSocket.h"
 #include "platform/ShellService.h"
 #include "platform/WaitService.h"
 #include "presets/PresetEntries.h"
@@ -26,6 +30,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGuiApplication>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -166,7 +171,7 @@ void MainWindow::buildMenus()
     m_fileMenu = bar->addMenu(u"&1 Файл"_s);
     m_fileMenu->setObjectName(u"mnuFILE"_s);
     m_search = menuItem(m_fileMenu, u"mnuSEARCH"_s, u"&1 Поиск приборов"_s);
-    m_search->setEnabled(false); // the device search is not part of this version
+    connect(m_search, &QAction::triggered, this, &MainWindow::openSearch);
     m_lastMenu = m_fileMenu->addMenu(u"&2 История работы с приборами"_s);
     m_lastMenu->setObjectName(u"mnuLAST"_s);
     for (int i = 0; i < kHistoryEntries; ++i) {
@@ -552,6 +557,46 @@ void MainWindow::openMultiviewerEditor(int multiviewer, int window)
     m_session.state.ChangeCount = DeviceState::kFullRepaint;
     SetMainPollRunning(true);
     m_multiviewerOpen = false;
+}
+
+void MainWindow::openSearch()
+{
+    if (m_app.AdminMode == 0 || m_searchOpen || m_settingsOpen)
+        return;
+    m_searchOpen = true;
+    SetMainPollRunning(false);
+    {
+        QtDatagramSocket socket;
+        QtLocalAddressSource addresses;
+        std::unique_ptr<CredentialStore> credentials;
+        SearchDialog dialog(m_session, m_app.services.dialogs, socket, addresses, m_app.ServiceMode, this);
+        connect(&dialog, &SearchDialog::matrixClearRequested, this, &MainWindow::matrixClearRequested);
+        dialog.askPin
+            = [&dialog] { return QInputDialog::getText(&dialog, u"PIN"_s, u"PIN"_s, QLineEdit::Password); };
+        dialog.openIpSetup = [&](const QString &mac) {
+            IpSetupDialog ip(
+                m_session.catalogue, m_session.messages, m_app.services.dialogs, socket, addresses, &dialog);
+            const Settings &s = m_session.settings;
+            ip.setEndpoint(
+                { QHostAddress(s.DiscoveryTarget), quint16(s.DiscoveryPort), quint16(s.DiscoveryLocalPort) });
+            // Asked only when a module is addressed: the secret store may take a moment.
+            if (!credentials)
+                credentials = MakeCredentialStore();
+            ip.setCredentials(CurrentCredentials(*credentials));
+            ApplyLanguageToForm(m_session.language, &ip);
+            ip.open(mac);
+            ip.exec();
+        };
+        ApplyLanguageToForm(m_session.language, &dialog);
+        dialog.load();
+        dialog.exec();
+    }
+    m_session.saveSettings();
+    RefreshMainWindow();
+    m_session.state.ChangeCount = DeviceState::kFullRepaint;
+    m_session.sequencer.startFullRead();
+    SetMainPollRunning(true);
+    m_searchOpen = false;
 }
 
 void MainWindow::showAbout()

@@ -68,6 +68,10 @@ public:
     // The multiviewer editor on a multiviewer and window (each 0 when none is meant): the poll
     // stops while it owns the link, and the crosspoint is redrawn afterwards.
     void openMultiviewerEditor(int multiviewer, int window);
+    // The device search (administrator only), with the IP dialog it opens: the poll stops
+    // while it is open; afterwards the selected device is saved, the window refreshed and a
+    // full read started.
+    void openSearch();
 
     // Hands the link to a dialog (off: the poll stops, the link closes, the indicator shows
     // the setting-up state) and takes it back (on).
@@ -124,6 +128,7 @@ private:
     bool m_unloaded = false;
     bool m_settingsOpen = false;
     bool m_multiviewerOpen = false;
+    bool m_searchOpen = false;
 
     QMenu *m_fileMenu = nullptr;
     QAction *m_search = nullptr;

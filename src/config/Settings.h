@@ -38,6 +38,11 @@ struct Settings
     int USERShowAudio = 1;
     // Serial port number -> device path (e.g. 3 -> /dev/ttyUSB0), "ComPortPath=" lines.
     QMap<int, QString> ComPortPaths;
+    // Where the network modules' discovery query goes (a broadcast address or one module's
+    // address), its port, and the local port the replies come back to.
+    QString DiscoveryTarget = QStringLiteral("255.255.255.255");
+    int DiscoveryPort = 1901;
+    int DiscoveryLocalPort = 1901;
 
     friend bool operator==(const Settings &, const Settings &) = default;
 };

@@ -53,6 +53,26 @@ const IntKey kUserFlags[] = {
     { u"USERShowLOG", &Settings::USERShowLOG, 0, 1 },
     { u"USERShowAudio", &Settings::USERShowAudio, 0, 1 },
 };
+// Written only when they differ from their defaults.
+const IntKey kDiscoveryKeys[] = {
+    { u"DiscoveryPort", &Settings::DiscoveryPort, 1, 65535 },
+    { u"DiscoveryLocalPort", &Settings::DiscoveryLocalPort, 0, 65535 },
+};
+
+// Four decimal numbers 0..255 joined by ".".
+bool isDottedAddress(const QString &text)
+{
+    const QStringList items = text.split(u'.');
+    if (items.size() != 4)
+        return false;
+    for (const QString &item : items) {
+        bool ok = false;
+        const int v = item.toInt(&ok);
+        if (!ok || item.isEmpty() || item.size() > 3 || !item.front().isDigit() || v > 255)
+            return false;
+    }
+    return true;
+}
 
 const QHash<QString, const IntKey *> &intKeys()
 {
@@ -68,6 +88,8 @@ const QHash<QString, const IntKey *> &intKeys()
         for (const IntKey &k : kPassThroughFlags)
             add(k);
         for (const IntKey &k : kUserFlags)
+            add(k);
+        for (const IntKey &k : kDiscoveryKeys)
             add(k);
         return h;
     }();
@@ -130,6 +152,9 @@ void ReadSettingsFile(Settings &settings, QStringList &history, const QString &p
             }
         } else if (key == u"comportpath") {
             readComPortPath(settings, value);
+        } else if (key == u"discoverytarget") {
+            if (isDottedAddress(value.trimmed()))
+                settings.DiscoveryTarget = value.trimmed();
         }
         // "usershowkvm", "userforcekvmmode" and unknown keys: no effect.
     }
@@ -186,6 +211,13 @@ bool SaveSettings(const Settings &s, const QStringList &history, const QString &
         file.WriteIniLine(intLine(s, k));
     for (auto it = s.ComPortPaths.cbegin(); it != s.ComPortPaths.cend(); ++it)
         file.WriteIniLine(u"ComPortPath="_s + QString::number(it.key()) + u',' + it.value());
+    const Settings defaults;
+    if (s.DiscoveryTarget != defaults.DiscoveryTarget)
+        file.WriteIniLine(u"DiscoveryTarget="_s + s.DiscoveryTarget);
+    for (const IntKey &k : kDiscoveryKeys) {
+        if (s.*(k.field) != defaults.*(k.field))
+            file.WriteIniLine(intLine(s, k));
+    }
     file.WriteIniLine({});
     for (qsizetype i = 1; i < history.size(); ++i) {
         QString word = PeekToken(history.at(i), u" "_s, true, true);

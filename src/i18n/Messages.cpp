@@ -156,13 +156,18 @@ const std::array<QString, Messages::kCount + 1> &builtinTable()
         u"Изменения мультивьюера не загружены в прибор. Выйти и отменить их?"_s, // 139
         u"Настройки мультивьюера"_s, // 140
         u"Прибор не принял видеостены: %1"_s, // 141
+        u"Заводская настройка прибора недоступна в этой версии программы"_s, // 142
+        u"Прибор не принял новые параметры (проверьте имя и пароль сетевого модуля)"_s, // 143
+        u"Недопустимые IP-параметры: маска должна быть непрерывной, адрес не может быть адресом сети или широковещательным, шлюз 0.0.0.0 или адрес той же подсети"_s, // 144
+        u"UDP-порт %1 компьютера занят другой программой: поиск невозможен"_s, // 145
+        u"Неверный PIN"_s, // 146
     };
     return table;
 }
 
 constexpr int kGrowStep = 10;
 
-static_assert(static_cast<int>(Msg::VideoWallsNotTaken) == Messages::kCount, "Msg names the whole table");
+static_assert(static_cast<int>(Msg::WrongPin) == Messages::kCount, "Msg names the whole table");
 
 } // namespace
 

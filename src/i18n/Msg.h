@@ -146,6 +146,11 @@ enum class Msg : int {
     DiscardMvChanges = 139,
     MultiviewerSettings = 140,
     VideoWallsNotTaken = 141, // %1 the wall numbers
+    FactorySetupNotAvailable = 142,
+    IpValuesNotApplied = 143,
+    IpValuesRefused = 144,
+    DiscoveryPortInUse = 145, // %1 the port
+    WrongPin = 146,
 };
 
 } // namespace qk

@@ -292,9 +292,9 @@ TEST(MainWindowModes, AdministratorSeesEverythingAndTheExchangeLineOnRequest)
         (QStringList { u"mnuSEARCH"_s, u"mnuLAST"_s, u"mnuSP1"_s, u"mnuLASTN_CLEAR"_s, u"mnuCHANGE_NAMES"_s,
             u"mnuSHORT"_s, u"mnuSETTINGS"_s, u"mnuSP2"_s, u"mnuEXIT"_s }));
     EXPECT_FALSE(w.buttonBar()->settingsButton()->isHidden());
-    // Windows of later versions are offered but not enabled; the settings are.
-    for (const QString &name : { u"mnuSEARCH"_s, u"mnuCHANGE_NAMES"_s })
-        EXPECT_FALSE(action(w, name)->isEnabled()) << name.toStdString();
+    // Windows of later versions are offered but not enabled; the settings and the search are.
+    EXPECT_FALSE(action(w, u"mnuCHANGE_NAMES"_s)->isEnabled());
+    EXPECT_TRUE(action(w, u"mnuSEARCH"_s)->isEnabled());
     EXPECT_TRUE(action(w, u"mnuSETTINGS"_s)->isEnabled());
     EXPECT_TRUE(w.buttonBar()->settingsButton()->isEnabled());
 

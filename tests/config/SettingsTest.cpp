@@ -129,6 +129,30 @@ TEST(Settings, ValuesAreClampedAndKeysReadInAnyCase)
     EXPECT_EQ(s, expected);
 }
 
+TEST(Settings, DiscoveryKeysRoundTripOnlyWhenChanged)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"Quillon_Kestrelix.ini"_s);
+    Settings s;
+    ASSERT_TRUE(SaveSettings(s, { QString() }, path, kStamp));
+    EXPECT_FALSE(readBytes(path).contains("Discovery"));
+
+    s.DiscoveryTarget = u"127.0.0.2"_s;
+    s.DiscoveryPort = 31901;
+    s.DiscoveryLocalPort = 0;
+    ASSERT_TRUE(SaveSettings(s, { QString() }, path, kStamp));
+    Settings back;
+    QStringList history;
+    ReadSettingsFile(back, history, path, kLanguages, {});
+    EXPECT_EQ(back, s);
+
+    const Settings bad
+        = readFile("DiscoveryTarget=host.example\r\nDiscoveryPort=0\r\nDiscoveryLocalPort=70000\r\n");
+    EXPECT_EQ(bad.DiscoveryTarget, u"255.255.255.255"_s);
+    EXPECT_EQ(bad.DiscoveryPort, 1);
+    EXPECT_EQ(bad.DiscoveryLocalPort, 65535);
+}
+
 TEST(Settings, TongueMustNameAnAvailableLanguage)
 {
     EXPECT_EQ(readFile("Tongue=en\r\n").Tongue, u"EN"_s);

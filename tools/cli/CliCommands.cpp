@@ -298,6 +298,12 @@ int CliCommands::run(const QStringList &arguments)
         return models(session);
     if (options.command == u"devices"_s)
         return devices(session);
+    if (options.command == u"discover"_s)
+        return discover(session, options);
+    if (options.command == u"ip"_s)
+        return ip(session, options);
+    if (options.command == u"add"_s)
+        return add(session, options);
 
     if (!session.selectDevice(options, error))
         return fail(kExitUsage, error);

@@ -47,6 +47,9 @@ private:
     int mv(CliSession &session, const CliOptions &options);
     int walls(CliSession &session, const CliOptions &options);
     int wallUpload(CliSession &session, const CliOptions &options, const QList<VideoWall> &fileWalls);
+    int discover(CliSession &session, const CliOptions &options);
+    int ip(CliSession &session, const CliOptions &options);
+    int add(CliSession &session, const CliOptions &options);
     int fail(int code, const QString &message);
 
     QTextStream &m_out;

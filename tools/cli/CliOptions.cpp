@@ -46,6 +46,13 @@ const CommandSpec kCommands[] = {
     { u"wall-upload", u" FILE",
         u"Upload the video walls of FILE (as walls --export writes it) as the wall editor does, "
         u"then read them back and report those the device did not take." },
+    { u"discover", u"",
+        u"Search the network for devices once and print each one's IP, MAC, factory name, model, "
+        u"version and whether it is known." },
+    { u"add", u" ADDRESS[:PORT]",
+        u"Find the network module at ADDRESS, read the device over TCP and keep it as a known device." },
+    { u"ip", u" get MAC | set MAC (--dhcp | --address A --mask M --gateway G)",
+        u"Read or change a device's IP parameters through its network module, by MAC address." },
 };
 
 const CommandSpec *findCommand(const QString &name)
@@ -83,6 +90,29 @@ QList<OptionSpec> optionsOf(const QString &command)
     QList<OptionSpec> list(std::begin(kCommonOptions), std::end(kCommonOptions));
     if (command == u"models"_s || command == u"devices"_s)
         return list;
+    if (command == u"add"_s) {
+        list.append(
+            { u"local-port", u"P", u"Local UDP port the module's reply comes back to (default 1901)." });
+        return list;
+    }
+    if (command == u"discover"_s || command == u"ip"_s) {
+        list.append({ u"target", u"ADDR[:PORT]",
+            u"Where the query goes: a broadcast address or one module's address (default: the "
+            u"settings, 255.255.255.255:1901)." });
+        list.append({ u"local-port", u"P", u"Local UDP port the replies come back to (default 1901)." });
+        list.append({ u"credentials-file", u"PATH",
+            u"The module's user name and password, one a line (default: the kept or factory values)." });
+        list.append({ u"json", nullptr, u"Print JSON instead of text." });
+        if (command == u"discover"_s)
+            list.append({ u"serial", nullptr, u"Also probe the serial port of the settings." });
+        if (command == u"ip"_s) {
+            list.append({ u"dhcp", nullptr, u"set: the module takes its parameters from DHCP." });
+            list.append({ u"address", u"A", u"set: the static IP address." });
+            list.append({ u"mask", u"M", u"set: the subnet mask." });
+            list.append({ u"gateway", u"G", u"set: the gateway (0.0.0.0: none)." });
+        }
+        return list;
+    }
     list += QList<OptionSpec>(std::begin(kDeviceOptions), std::end(kDeviceOptions));
     if (command == u"state"_s || command == u"route"_s || command == u"settings"_s || command == u"edid"_s
         || command == u"mv"_s || command == u"walls"_s)
@@ -153,7 +183,8 @@ bool takesValue(const QString &name)
     static const QStringList names { u"settings"_s, u"log"_s, u"timeout"_s, u"device"_s, u"model"_s,
         u"connect"_s, u"wait"_s, u"input"_s, u"output"_s, u"ir"_s, u"panel-lock"_s, u"reserve"_s, u"audio"_s,
         u"resolution"_s, u"user-resolution"_s, u"mode"_s, u"no-signal"_s, u"rotation"_s, u"pattern"_s,
-        u"layout"_s, u"window"_s, u"view"_s, u"crop"_s, u"layer"_s, u"show"_s, u"export"_s };
+        u"layout"_s, u"window"_s, u"view"_s, u"crop"_s, u"layer"_s, u"show"_s, u"export"_s, u"target"_s,
+        u"local-port"_s, u"address"_s, u"mask"_s, u"gateway"_s, u"credentials-file"_s };
     return names.contains(name);
 }
 
@@ -362,7 +393,8 @@ QString CliHelpText(const QString &command)
             + optionsHelp(QList<OptionSpec>(std::begin(kCommonOptions), std::end(kCommonOptions)));
         text += u"\nWithout --device or --model the device used last in the application is used.\n"
                 "Exit codes: 0 done, 2 bad usage, 3 no link or no answer, 4 wrong device model,\n"
-                "5 walls the device did not take.\n"
+                "5 walls the device did not take (wall-upload), or the values the module did not take\n"
+                "(ip set).\n"
                 "Run quillon-cli COMMAND --help for a command's options.\n"_s;
         return text;
     }
@@ -484,6 +516,22 @@ bool ParseCliOptions(const QStringList &arguments, CliOptions &options, QString 
 
     if (first == u"edid"_s)
         return true;
+    if (first == u"discover"_s || first == u"ip"_s) {
+        options.discoveryTarget = value(u"target").trimmed();
+        options.credentialsFile = value(u"credentials-file");
+        options.json = has(u"json");
+        if (has(u"local-port") && !toInt(value(u"local-port"), 0, 65535, options.localPort)) {
+            error = u"--local-port wants a port 0..65535, not \"%1\""_s.arg(value(u"local-port"));
+            return false;
+        }
+    }
+    if (first == u"discover"_s)
+        options.serialProbe = has(u"serial");
+    if (first == u"add"_s && has(u"local-port")
+        && !toInt(value(u"local-port"), 0, 65535, options.localPort)) {
+        error = u"--local-port wants a port 0..65535, not \"%1\""_s.arg(value(u"local-port"));
+        return false;
+    }
     if (first == u"route"_s) {
         if (positional.size() != 2 || !toInt(positional.at(0), 1, 999, options.routeInput)) {
             error = u"route wants an input and a list of outputs, e.g. route 2 1,3"_s;
@@ -526,6 +574,33 @@ bool ParseCliOptions(const QStringList &arguments, CliOptions &options, QString 
         }
         if (!parseMvOptions(has, value, options.mv, error))
             return false;
+    } else if (first == u"add"_s) {
+        if (positional.size() != 1) {
+            error = u"add wants one address, e.g. add 192.168.0.247 or add 192.168.0.247:4001"_s;
+            return false;
+        }
+        options.address = positional.at(0).trimmed();
+    } else if (first == u"ip"_s) {
+        if (positional.size() != 2 || (positional.at(0) != u"get"_s && positional.at(0) != u"set"_s)) {
+            error = u"ip wants get MAC or set MAC"_s;
+            return false;
+        }
+        options.ipAction = positional.at(0);
+        options.mac = positional.at(1);
+        options.dhcp = has(u"dhcp");
+        options.address = value(u"address");
+        options.mask = value(u"mask");
+        options.gateway = value(u"gateway");
+        const bool anyStatic = has(u"address") || has(u"mask") || has(u"gateway");
+        const bool allStatic = has(u"address") && has(u"mask") && has(u"gateway");
+        if (options.ipAction == u"set"_s && (options.dhcp == anyStatic || (anyStatic && !allStatic))) {
+            error = u"ip set wants --dhcp, or --address, --mask and --gateway"_s;
+            return false;
+        }
+        if (options.ipAction == u"get"_s && (options.dhcp || anyStatic)) {
+            error = u"ip get takes no values"_s;
+            return false;
+        }
     } else if (!positional.isEmpty()) {
         error = u"unexpected argument: %1"_s.arg(positional.at(0));
         return false;

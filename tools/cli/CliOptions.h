@@ -73,6 +73,17 @@ struct CliOptions
         int show = -1;
     } mv;
 
+    QString discoveryTarget; // discover, ip: --target ADDR[:PORT] (empty: the settings)
+    int localPort = -1; // --local-port (-1: the settings)
+    bool serialProbe = false; // discover --serial
+    QString ipAction; // ip: get or set
+    QString mac; // ip: the module's MAC
+    bool dhcp = false; // ip set --dhcp
+    QString address; // ip set --address, --mask, --gateway
+    QString mask;
+    QString gateway;
+    QString credentialsFile; // discover, ip: two lines, the module's user name and password
+
     // The command talks to a device.
     bool needsDevice() const;
 };
@@ -85,6 +96,7 @@ enum CliExit {
     kExitNoLink = 3,
     kExitWrongModel = 4,
     kExitWallsRefused = 5, // wall-upload: the device did not take every wall
+    kExitNotApplied = 5, // ip set: the module did not take the values
 };
 
 // Parses the arguments (program name first). On a usage error returns false with a one-line
