@@ -151,13 +151,15 @@ const std::array<QString, Messages::kCount + 1> &builtinTable()
         u"Прошивка прибора"_s, // 134
         u"«%1» не годится как IP-адрес шлюза: нужен адрес вида 192.168.0.7, не широковещательный, не групповой и не 0.x.x.x"_s, // 135
         u"Не удалось сохранить данные прибора в файл %1"_s, // 136
+        u"Данные не переданы: нет связи с прибором"_s, // 137
+        u"Неверная escape-последовательность в позиции %1"_s, // 138
     };
     return table;
 }
 
 constexpr int kGrowStep = 10;
 
-static_assert(static_cast<int>(Msg::DeviceFileNotSaved) == Messages::kCount, "Msg names the whole table");
+static_assert(static_cast<int>(Msg::BadEscape) == Messages::kCount, "Msg names the whole table");
 
 } // namespace
 

@@ -36,10 +36,10 @@ TEST(Messages, BuiltinTextsAreTheTable)
     int filled = 0;
     for (int n = 1; n <= Messages::kCount; ++n)
         filled += messages.text(Msg(n)).isEmpty() ? 0 : 1;
-    EXPECT_EQ(filled, 136);
-    // The storage grows in steps of ten: 137..140 exist and are empty, beyond is nothing.
+    EXPECT_EQ(filled, 138);
+    // The storage grows in steps of ten: 139..140 exist and are empty, beyond is nothing.
     EXPECT_EQ(messages.text(Msg(0)), QString());
-    EXPECT_EQ(messages.text(Msg(137)), QString());
+    EXPECT_EQ(messages.text(Msg(139)), QString());
     EXPECT_EQ(messages.text(Msg(141)), QString());
 }
 
