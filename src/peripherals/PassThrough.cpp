@@ -2,6 +2,8 @@
 
 #include "base/TextNumbers.h"
 #include "base/TextTokens.h"
+#include "config/DeviceModel.h"
+#include "config/OptionList.h"
 #include "i18n/Messages.h"
 #include "link/DeviceCommands.h"
 
@@ -16,6 +18,15 @@ bool isHexDigit(QChar c)
 }
 
 } // namespace
+
+QStringList PortSpeeds(const DeviceModel &model, const QString &portCode)
+{
+    if (FindOption(model.perifrs232, portCode) != 0)
+        return model.perifrs232combauds;
+    if (FindOption(model.perifrs485, portCode) != 0)
+        return model.perifrs485combauds;
+    return {};
+}
 
 int FindBadEscape(const QString &typed)
 {

@@ -5,11 +5,18 @@
 #include "i18n/Msg.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace qk {
 
 class DeviceCommands;
 class Messages;
+struct DeviceModel;
+
+// The speeds of serial port portCode (element 0 the default, 1..n the choices): the RS-232
+// speeds when the model's RS-232 ports hold the code, else the RS-485 speeds when its RS-485
+// ports do; empty when neither does.
+QStringList PortSpeeds(const DeviceModel &model, const QString &portCode);
 
 // 1-based position of the first "\" in typed that the device cannot decode (a lone "\" or a
 // "\x" without two hexadecimal digits), else 0. Accepted: \xHH, \\, \n, \r, \t and \".
