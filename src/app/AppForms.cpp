@@ -5,6 +5,7 @@
 #include "app/ShortInfoDialog.h"
 #include "crosspoint/ui/CrosspointOutputMenu.h"
 #include "crosspoint/ui/CrosspointView.h"
+#include "peripherals/ui/PeripheralsDialog.h"
 #include "settings/ui/SettingsDialog.h"
 
 using namespace Qt::StringLiterals;
@@ -32,6 +33,8 @@ void RegisterAppForms(AppContext &app)
     app.forms.registerForm(u"frmSETTINGS"_s, [&app] {
         return std::make_unique<SettingsDialog>(app.session, app.services.dialogs, app.applicationFolder);
     });
+    app.forms.registerForm(u"frmPERIF"_s,
+        [&app] { return std::make_unique<PeripheralsDialog>(app.session, app.applicationFolder); });
 }
 
 std::unique_ptr<MainWindow> MakeMainWindow(AppContext &app)

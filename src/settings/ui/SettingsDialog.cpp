@@ -5,7 +5,9 @@
 #include "config/ui/ComboListBox.h"
 #include "crosspoint/ui/CrosspointPainter.h"
 #include "i18n/LanguageText.h"
+#include "i18n/ui/ApplyLanguageToForm.h"
 #include "i18n/ui/FormControls.h"
+#include "peripherals/ui/PeripheralsDialog.h"
 #include "platform/DialogService.h"
 #include "platform/SerialPortList.h"
 #include "session/DeviceSession.h"
@@ -210,13 +212,15 @@ void SettingsDialog::buildFrame()
         QPushButton *b
             = button(this, QString::fromUtf16(dialogs[k].name), QString::fromUtf16(dialogs[k].caption),
                 QString::fromUtf16(dialogs[k].tip), TwipsRect(780, top, 1680, 540));
-        // The wall, multiviewer, EDID and peripheral dialogs are not part of this version.
-        image->setEnabled(false);
-        b->setEnabled(false);
         if (k == 3) {
             m_cmdPerif = b;
             m_imgPerif = image;
+            connect(b, &QPushButton::clicked, this, [this] { handle([&] { openPeripherals(); }); });
+            connect(image, &QToolButton::clicked, this, [this] { handle([&] { openPeripherals(); }); });
         } else {
+            // The wall, multiviewer and EDID dialogs are not part of this version.
+            image->setEnabled(false);
+            b->setEnabled(false);
             m_dialogButtons << b << image;
         }
     }
@@ -908,6 +912,20 @@ void SettingsDialog::showReadState()
 {
     const Msg message = m_reader.stateMessage();
     m_txtState->setText(int(message) != 0 ? m_session.messages.text(message) : QString());
+}
+
+void SettingsDialog::openPeripherals()
+{
+    // The peripheral dialog reads the relays on the same link: the settings read waits.
+    m_timer.stop();
+    {
+        PeripheralsDialog dialog(m_session, QDir(m_imagesFolder).absoluteFilePath(u".."_s), this);
+        ApplyLanguageToForm(m_session.language, &dialog);
+        dialog.load();
+        dialog.exec();
+    }
+    if (!m_closing)
+        m_timer.start();
 }
 
 void SettingsDialog::done(int result)

@@ -6,8 +6,8 @@
 // link and reads the device's settings on its own 100 ms timer (Timer_POLL).
 //
 // Pages: interface, connection, and the frames of the device's common, input and output pages;
-// a firmware page that no button reaches. The wall, multiviewer, EDID and peripheral buttons
-// stay disabled until their dialogs exist.
+// a firmware page that no button reaches. The wall, multiviewer and EDID buttons stay disabled
+// until their dialogs exist; the peripheral button opens the peripheral dialog.
 
 #include "settings/SettingsReadSequencer.h"
 
@@ -102,6 +102,7 @@ private:
     void userFlagClicked(const UserFlag &flag);
     void firmwareMain();
     void firmwareUpload();
+    void openPeripherals();
 
     // Keeps the link's parameters as the device's stored connection.
     void storeConnection();

@@ -141,9 +141,10 @@ TEST(SettingsDialogDevices, ListsTheKnownDevicesAndChoosesTheOneUsedLast)
     EXPECT_FALSE(rig.child<QWidget>(u"page_GO_GUI"_s)->isHidden());
     EXPECT_TRUE(rig.child<QWidget>(u"page_GO_INIT"_s)->isHidden());
     EXPECT_TRUE(rig.child<QWidget>(u"page_GO_FW"_s)->isHidden());
-    // The peripheral button for a model with peripherals, disabled like the other dialogs.
+    // The peripheral button for a model with peripherals; the dialogs still missing are disabled.
     EXPECT_FALSE(rig.child<QPushButton>(u"cmdPERIF"_s)->isHidden());
-    for (const QString &name : { u"cmdVW"_s, u"cmdMV"_s, u"cmdEDID"_s, u"cmdPERIF"_s })
+    EXPECT_TRUE(rig.child<QPushButton>(u"cmdPERIF"_s)->isEnabled());
+    for (const QString &name : { u"cmdVW"_s, u"cmdMV"_s, u"cmdEDID"_s })
         EXPECT_FALSE(rig.child<QPushButton>(name)->isEnabled()) << name.toStdString();
     (void)d;
 }
