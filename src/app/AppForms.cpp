@@ -6,6 +6,8 @@
 #include "crosspoint/ui/CrosspointOutputMenu.h"
 #include "crosspoint/ui/CrosspointView.h"
 #include "peripherals/ui/PeripheralsDialog.h"
+#include "presets/ui/NamesDialog.h"
+#include "presets/ui/PresetsDialog.h"
 #include "settings/ui/SettingsDialog.h"
 
 using namespace Qt::StringLiterals;
@@ -35,6 +37,10 @@ void RegisterAppForms(AppContext &app)
     });
     app.forms.registerForm(u"frmPERIF"_s,
         [&app] { return std::make_unique<PeripheralsDialog>(app.session, app.applicationFolder); });
+    app.forms.registerForm(u"frmPRESETSETUP"_s,
+        [&app] { return std::make_unique<PresetsDialog>(app.session, app.services.dialogs); });
+    app.forms.registerForm(u"frmCHANGE_NAMES"_s,
+        [&app] { return std::make_unique<NamesDialog>(app.session, app.services.dialogs); });
 }
 
 std::unique_ptr<MainWindow> MakeMainWindow(AppContext &app)

@@ -65,6 +65,10 @@ public:
     // the device's file and the settings are saved, the language is applied, the window
     // refreshed and a full read started.
     void openSettings();
+    // cmdPRESETS: the preset dialog; afterwards the preset list and the menus again.
+    void openPresets();
+    // mnuCHANGE_NAMES: the names editor; kept names are saved and the matrix redrawn.
+    void openNames();
 
     // Hands the link to a dialog (off: the poll stops, the link closes, the indicator shows
     // the setting-up state) and takes it back (on).
@@ -120,6 +124,8 @@ private:
     bool m_loaded = false;
     bool m_unloaded = false;
     bool m_settingsOpen = false;
+    bool m_presetsOpen = false;
+    bool m_namesOpen = false;
 
     QMenu *m_fileMenu = nullptr;
     QAction *m_search = nullptr;

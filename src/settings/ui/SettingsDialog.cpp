@@ -10,6 +10,7 @@
 #include "peripherals/ui/PeripheralsDialog.h"
 #include "platform/DialogService.h"
 #include "platform/SerialPortList.h"
+#include "presets/ui/NamesDialog.h"
 #include "session/DeviceSession.h"
 #include "settings/ConnectionChoice.h"
 
@@ -257,8 +258,7 @@ void SettingsDialog::buildInterfacePage()
     connect(m_cmdApplyTongue, &QPushButton::clicked, this, &QDialog::accept);
     QPushButton *names = button(page, u"cmdCHANGE_NAMES"_s, u"Изменить условные имена..."_s,
         u"Название матрицы, входов, выходов, видеостен - хранятся в ПО"_s, TwipsRect(7440, 1440, 2880, 360));
-    // The names editor is not part of this version.
-    names->setEnabled(false);
+    connect(names, &QPushButton::clicked, this, [this] { handle([&] { openNames(); }); });
 
     struct Flag
     {
@@ -926,6 +926,21 @@ void SettingsDialog::openPeripherals()
     }
     if (!m_closing)
         m_timer.start();
+}
+
+void SettingsDialog::openNames()
+{
+    if (!m_session.registry.selectedRecord())
+        return;
+    int kept = 0;
+    {
+        NamesDialog dialog(m_session, m_dialogs, this);
+        ApplyLanguageToForm(m_session.language, &dialog);
+        dialog.load();
+        kept = dialog.exec();
+    }
+    if (kept != 0 && !m_closing)
+        saveSelectedDevice();
 }
 
 void SettingsDialog::done(int result)

@@ -103,6 +103,8 @@ private:
     void firmwareMain();
     void firmwareUpload();
     void openPeripherals();
+    // cmdCHANGE_NAMES: the names editor; kept names are written to the device's file.
+    void openNames();
 
     // Keeps the link's parameters as the device's stored connection.
     void storeConnection();
