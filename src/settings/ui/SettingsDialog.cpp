@@ -939,8 +939,17 @@ void SettingsDialog::openNames()
         dialog.load();
         kept = dialog.exec();
     }
-    if (kept != 0 && !m_closing)
+    if (m_closing)
+        return;
+    if (kept != 0)
         saveSelectedDevice();
+    // The device's entry shows its name and its internal name, which the editor writes at once.
+    const DeviceRecord *record = m_session.registry.selectedRecord();
+    const int position = m_lstModel->findData(m_session.registry.SelectedDevice);
+    if (record && position >= 0)
+        m_lstModel->setItemText(position,
+            u"%1 - %2 (%3)"_s.arg(
+                m_session.catalogue.at(record->Typ).model, record->Name, record->InternalName));
 }
 
 void SettingsDialog::done(int result)

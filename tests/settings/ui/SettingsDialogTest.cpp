@@ -5,6 +5,8 @@
 #include "support/TestFiles.h"
 
 #include "config/DeviceRegistry.h"
+#include "peripherals/ui/PeripheralsDialog.h"
+#include "presets/ui/NamesDialog.h"
 #include "session/DeviceSession.h"
 #include "settings/ui/SettingsDialog.h"
 
@@ -18,6 +20,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -429,6 +433,38 @@ TEST(SettingsDialogFirmware, PageOffersNoTransfer)
     rig.child<QPushButton>(u"cmdFW_MAIN_UP"_s)->click();
     ASSERT_EQ(rig.dialogs.shown().size(), 1);
     EXPECT_EQ(rig.dialogs.shown().at(0).title, u"Прошивка прибора"_s);
+}
+
+TEST(SettingsDialogDialogs, PeripheralsHoldTheSettingsReadAndNamesAreKept)
+{
+    DialogRig rig;
+    rig.addDevice(kStudio);
+    rig.writeSettings({ kStudio.mac });
+    SettingsDialog &d = rig.open();
+    rig.dialog->readTimer().start();
+
+    bool readWaited = false;
+    QTimer::singleShot(0, &d, [&] {
+        auto *dialog = d.findChild<PeripheralsDialog *>();
+        ASSERT_NE(dialog, nullptr);
+        readWaited = !d.readTimer().isActive();
+        EXPECT_TRUE(dialog->readTimer().isActive());
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    rig.child<QPushButton>(u"cmdPERIF"_s)->click();
+    EXPECT_TRUE(readWaited);
+    EXPECT_TRUE(d.readTimer().isActive());
+    EXPECT_EQ(d.findChild<PeripheralsDialog *>(), nullptr);
+
+    QTimer::singleShot(0, &d, [&] {
+        auto *dialog = d.findChild<NamesDialog *>();
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QLineEdit *>(u"txtNAME"_s)->setText(u"Studio B"_s);
+        dialog->findChild<QPushButton *>(u"cmdOK"_s)->click();
+    });
+    rig.child<QPushButton>(u"cmdCHANGE_NAMES"_s)->click();
+    EXPECT_TRUE(rig.storedFile(kStudio.mac).contains(u"Name=Studio B\r\n"_s));
+    EXPECT_TRUE(rig.child<QComboBox>(u"lstMODEL"_s)->currentText().contains(u"Studio B"_s));
 }
 
 } // namespace
