@@ -231,7 +231,9 @@ void PeripheralsDialog::load()
 
 void PeripheralsDialog::readTick()
 {
-    if (m_closing)
+    // A relay switch waits for its answer and runs events meanwhile: its reply slot is the
+    // read's, so the read does not go on under it.
+    if (m_closing || m_busy)
         return;
     m_reader.RelayTick();
     const Msg state = m_reader.stateMessage();

@@ -125,7 +125,14 @@ TEST(PeripheralsDialog, ReadsTheRelaysAndSwitchesTheSelectedOne)
     list->setCurrentRow(0);
     EXPECT_EQ(state->text(), u"Разомкнуто"_s);
 
+    // The switch's wait runs events, the timer's ticks among them: the read waits for it.
+    rig.dialog->reader().start();
+    rig.wait.setOnPump([&rig] {
+        rig.dialog->readTick();
+        rig.dialog->readTick();
+    });
     rig.child<QPushButton>(u"cmdRELAY_ON"_s)->click();
+    rig.wait.setOnPump({});
     EXPECT_EQ(rig.written(), QStringList { u"SET PERIPH RELAY1 1"_s });
     EXPECT_EQ(rig.dialog->reader().step(), RelayReadSequencer::Start);
     rig.dialog->readTick();
