@@ -141,8 +141,8 @@ enum class Msg : int {
     DeviceFirmware = 134,
     GatewayAddressRefused = 135, // %1 the address typed
     DeviceFileNotSaved = 136, // %1 the file
-    PassThroughNotSent = 137,
-    BadEscape = 138, // %1 position
+    PassThroughNotSent = 147,
+    BadEscape = 148, // %1 position
 };
 
 } // namespace qk
