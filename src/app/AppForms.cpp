@@ -9,7 +9,10 @@
 #include "discovery/ui/SearchDialog.h"
 #include "edid/ui/EdidDialog.h"
 #include "multiviewer/ui/MvDialog.h"
+#include "peripherals/ui/PeripheralsDialog.h"
 #include "platform/QtDatagramSocket.h"
+#include "presets/ui/NamesDialog.h"
+#include "presets/ui/PresetsDialog.h"
 #include "settings/ui/SettingsDialog.h"
 #include "settings/ui/UserResolutionDialog.h"
 #include "videowall/ui/WallEditorDialog.h"
@@ -63,6 +66,12 @@ void RegisterAppForms(AppContext &app)
         QObject::connect(dialog.get(), &QObject::destroyed, [socket, addresses] {});
         return dialog;
     });
+    app.forms.registerForm(u"frmPERIF"_s,
+        [&app] { return std::make_unique<PeripheralsDialog>(app.session, app.applicationFolder); });
+    app.forms.registerForm(u"frmPRESETSETUP"_s,
+        [&app] { return std::make_unique<PresetsDialog>(app.session, app.services.dialogs); });
+    app.forms.registerForm(u"frmCHANGE_NAMES"_s,
+        [&app] { return std::make_unique<NamesDialog>(app.session, app.services.dialogs); });
 }
 
 std::unique_ptr<MainWindow> MakeMainWindow(AppContext &app)

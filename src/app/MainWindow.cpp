@@ -22,6 +22,9 @@
 #include "platform/ShellService.h"
 #include "platform/WaitService.h"
 #include "presets/PresetEntries.h"
+#include "presets/PresetStore.h"
+#include "presets/ui/NamesDialog.h"
+#include "presets/ui/PresetsDialog.h"
 #include "session/ShortDeviceText.h"
 #include "settings/ui/SettingsDialog.h"
 
@@ -142,8 +145,7 @@ MainWindow::MainWindow(AppContext &app, QWidget *parent)
     connect(presets, &QComboBox::activated, this, &MainWindow::presetChosen);
     connect(m_bar, &ButtonBar::aboutRequested, this, &MainWindow::showAbout);
     connect(m_bar->settingsButton(), &QToolButton::clicked, this, &MainWindow::openSettings);
-    // The preset dialog is not part of this version.
-    m_bar->presetsButton()->setEnabled(false);
+    connect(m_bar->presetsButton(), &QToolButton::clicked, this, &MainWindow::openPresets);
 
     m_pollTimer.setObjectName(u"Timer_POLL"_s);
     m_pollTimer.setInterval(kPollInterval);
@@ -185,7 +187,7 @@ void MainWindow::buildMenus()
     m_clearHistory = menuItem(m_fileMenu, u"mnuLASTN_CLEAR"_s, u"Очистить историю"_s);
     connect(m_clearHistory, &QAction::triggered, this, &MainWindow::clearHistory);
     m_changeNames = menuItem(m_fileMenu, u"mnuCHANGE_NAMES"_s, u"Изменить условные имена"_s);
-    m_changeNames->setEnabled(false); // the names editor is not part of this version
+    connect(m_changeNames, &QAction::triggered, this, &MainWindow::openNames);
     m_short = menuItem(m_fileMenu, u"mnuSHORT"_s, u"Седения о приборе"_s);
     connect(m_short, &QAction::triggered, this, &MainWindow::showShortInfo);
     m_settings = menuItem(m_fileMenu, u"mnuSETTINGS"_s, u"Настройки..."_s);
@@ -385,6 +387,7 @@ void MainWindow::RefreshMainMenus()
     }
 
     m_short->setEnabled(registry.SelectedDevice != 0);
+    m_changeNames->setEnabled(registry.SelectedDevice != 0);
     for (QAction *adminOnly : { m_sp1, m_clearHistory, m_changeNames, m_settings, m_search })
         adminOnly->setVisible(admin);
 }
@@ -429,9 +432,7 @@ void MainWindow::presetChosen(int position)
     if (position < 0 || position >= m_session.selectedModel().presets)
         return;
     const int n = LeadingInt(ItemKey(m_bar->presetList()->itemData(position).toString()));
-    m_session.commands.SetSysLoadScene(n);
-    m_session.state.RouteChanged = 1;
-    m_session.state.ReadProgress = 1;
+    RecallPreset(m_session, n);
 }
 
 void MainWindow::PresetShortcut(int key, Qt::KeyboardModifiers modifiers)
@@ -597,6 +598,49 @@ void MainWindow::openSearch()
     m_session.sequencer.startFullRead();
     SetMainPollRunning(true);
     m_searchOpen = false;
+}
+
+void MainWindow::openPresets()
+{
+    if (m_session.selectedModel().presets < 1 || m_presetsOpen)
+        return;
+    m_presetsOpen = true;
+    // The main poll keeps running: a recall's full read shows the device's new state.
+    {
+        PresetsDialog dialog(m_session, m_app.services.dialogs, this);
+        ApplyLanguageToForm(m_session.language, &dialog);
+        dialog.load();
+        dialog.exec(); // writes the device's file as it closes
+    }
+    FillPresetList();
+    RefreshMainMenus();
+    m_presetsOpen = false;
+}
+
+void MainWindow::openNames()
+{
+    if (m_session.registry.SelectedDevice == 0 || m_namesOpen)
+        return;
+    m_namesOpen = true;
+    int kept = 0;
+    {
+        NamesDialog dialog(m_session, m_app.services.dialogs, this);
+        ApplyLanguageToForm(m_session.language, &dialog);
+        dialog.load();
+        kept = dialog.exec();
+    }
+    const DeviceRecord *record = m_session.registry.selectedRecord();
+    if (kept != 0 && record) {
+        if (IsValidDeviceKey(record->MAC) && !m_session.saveSelectedDevice())
+            m_app.services.dialogs.message(
+                m_session.messages.text(
+                    Msg::DeviceFileNotSaved, DeviceFilePath(m_session.registry.settingsPath(), record->MAC)),
+                m_session.messages.text(Msg::FileWriteError), DialogService::Buttons::Ok,
+                DialogService::Icon::Exclamation);
+        RefreshMainMenus();
+        m_session.state.ChangeCount = DeviceState::kFullRepaint;
+    }
+    m_namesOpen = false;
 }
 
 void MainWindow::showAbout()

@@ -72,6 +72,10 @@ public:
     // while it is open; afterwards the selected device is saved, the window refreshed and a
     // full read started.
     void openSearch();
+    // cmdPRESETS: the preset dialog; afterwards the preset list and the menus again.
+    void openPresets();
+    // mnuCHANGE_NAMES: the names editor; kept names are saved and the matrix redrawn.
+    void openNames();
 
     // Hands the link to a dialog (off: the poll stops, the link closes, the indicator shows
     // the setting-up state) and takes it back (on).
@@ -129,6 +133,8 @@ private:
     bool m_settingsOpen = false;
     bool m_multiviewerOpen = false;
     bool m_searchOpen = false;
+    bool m_presetsOpen = false;
+    bool m_namesOpen = false;
 
     QMenu *m_fileMenu = nullptr;
     QAction *m_search = nullptr;

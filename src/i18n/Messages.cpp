@@ -161,13 +161,15 @@ const std::array<QString, Messages::kCount + 1> &builtinTable()
         u"Недопустимые IP-параметры: маска должна быть непрерывной, адрес не может быть адресом сети или широковещательным, шлюз 0.0.0.0 или адрес той же подсети"_s, // 144
         u"UDP-порт %1 компьютера занят другой программой: поиск невозможен"_s, // 145
         u"Неверный PIN"_s, // 146
+        u"Данные не переданы: нет связи с прибором"_s, // 147
+        u"Неверная escape-последовательность в позиции %1"_s, // 148
     };
     return table;
 }
 
 constexpr int kGrowStep = 10;
 
-static_assert(static_cast<int>(Msg::WrongPin) == Messages::kCount, "Msg names the whole table");
+static_assert(static_cast<int>(Msg::BadEscape) == Messages::kCount, "Msg names the whole table");
 
 } // namespace
 

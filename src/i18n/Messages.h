@@ -1,6 +1,6 @@
 #pragma once
 
-// The numbered message table 1..136: every text the code shows comes from here.
+// The numbered message table 1..138: every text the code shows comes from here.
 // Built-in texts are Russian; a language file may override any of them.
 
 #include "i18n/Msg.h"
@@ -15,7 +15,7 @@ class Language;
 class Messages
 {
 public:
-    static constexpr int kCount = 146;
+    static constexpr int kCount = 148;
 
     // Filled with the built-in texts (as BuildMessages without a language file).
     Messages();

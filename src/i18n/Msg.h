@@ -151,6 +151,8 @@ enum class Msg : int {
     IpValuesRefused = 144,
     DiscoveryPortInUse = 145, // %1 the port
     WrongPin = 146,
+    PassThroughNotSent = 147,
+    BadEscape = 148, // %1 position
 };
 
 } // namespace qk

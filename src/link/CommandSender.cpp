@@ -15,7 +15,7 @@ CommandSender::CommandSender(Link &link, WaitService &wait)
     , m_wait(wait)
 { }
 
-void CommandSender::SendCommands(const QString &text, bool quiet)
+bool CommandSender::SendCommands(const QString &text, bool quiet)
 {
     QStringList pieces;
     QString rest = text;
@@ -34,6 +34,7 @@ void CommandSender::SendCommands(const QString &text, bool quiet)
     // A failed write leaves its error text in the exchange line.
     if (!quiet && !pieces.isEmpty() && allWritten)
         m_link.setExchangeLine(display);
+    return allWritten;
 }
 
 bool CommandSender::SendAndWait(const QString &command, QString &slot, int waitCount, bool quiet)

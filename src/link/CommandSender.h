@@ -20,8 +20,9 @@ public:
     CommandSender(Link &link, WaitService &wait);
 
     // Sends every "|"-separated command of text, each framed with "!" and CR. Unless quiet, the
-    // commands are shown in the exchange line and logged as "send: ".
-    void SendCommands(const QString &text, bool quiet = false);
+    // commands are shown in the exchange line and logged as "send: ". Returns false when a
+    // command could not be written (the link would not open or the write failed).
+    bool SendCommands(const QString &text, bool quiet = false);
     // One step of SendAndWait's wait count.
     static constexpr int kWaitStepMs = 100;
 

@@ -214,9 +214,9 @@ bool DeviceCommands::SetPeriphRelay(int n, bool closed)
     return send(CommandText::SetPeriphRelay(n, closed), m_state.ReplyRelay, 0);
 }
 
-void DeviceCommands::SetPeriphRs232(const QString &settings, const QString &data)
+bool DeviceCommands::SetPeriphRs232(const QString &settings, const QString &data)
 {
-    m_sender.SendCommands(CommandText::SetPeriphRs232(settings, data));
+    return m_sender.SendCommands(CommandText::SetPeriphRs232(settings, data));
 }
 
 // ---- routing ----

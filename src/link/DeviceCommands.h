@@ -63,7 +63,8 @@ public:
 
     // ---- peripherals ----
     bool SetPeriphRelay(int n, bool closed);
-    void SetPeriphRs232(const QString &settings, const QString &data);
+    // No answer is awaited; false when the command could not be written.
+    bool SetPeriphRs232(const QString &settings, const QString &data);
 
     // ---- routing ----
     // Switches input i to the comma-separated outputs and shows them as neither frozen,

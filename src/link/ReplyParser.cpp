@@ -703,7 +703,8 @@ void ReplyParser::peripheralReply(ReplyWords &words)
         return;
     s.ReplyRelay = relay.restText();
     const int n = relay.takeInt();
-    if (n < 1 || n > OptionCount(model().perifrelay))
+    // Relays are numbered by their keys in the model, which need not run 1..count.
+    if (n < 1 || n > DeviceState::kRelayCount || FindOption(model().perifrelay, QString::number(n)) == 0)
         return;
     const QString state = relay.restText();
     ListSet(s.Relay, n, (state == u"ON"_s || state == u"1"_s) ? 1 : 0);

@@ -818,6 +818,19 @@ TEST_F(ReplyParserTest, Relays)
     EXPECT_EQ(state.ReplyRelay, u"0 ON"_s);
 }
 
+TEST_F(ReplyParserTest, RelaysAreStoredByTheirKeys)
+{
+    // Keys need not run 1..count: relay 8 of a model with two relays is stored, relay 2 not.
+    model.perifrelay = MakeOptionList();
+    AddChoices(model.perifrelay, { "5,R5", "8,R8" });
+    reply("PERIPH RELAY8 ON");
+    reply("PERIPH RELAY2 ON");
+    EXPECT_EQ(state.Relay[8], 1);
+    EXPECT_EQ(state.Relay[2], 0);
+    reply("PERIPH RELAY101 ON");
+    EXPECT_EQ(state.Relay.size(), DeviceState::kRelayCount + 1);
+}
+
 // ---- on the link ----
 
 TEST(ReplyParserOnTheLink, RepliesReachTheStateTheExchangeLineAndTheLog)

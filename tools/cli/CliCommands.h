@@ -50,6 +50,12 @@ private:
     int discover(CliSession &session, const CliOptions &options);
     int ip(CliSession &session, const CliOptions &options);
     int add(CliSession &session, const CliOptions &options);
+    int relay(CliSession &session, const CliOptions &options);
+    int rs232(CliSession &session, const CliOptions &options);
+    int preset(CliSession &session, const CliOptions &options);
+    int name(CliSession &session, const CliOptions &options);
+    // A usage error of the peripheral, preset and name commands, found before anything is sent.
+    QString peripheralUsageError(CliSession &session, const CliOptions &options);
     int fail(int code, const QString &message);
 
     QTextStream &m_out;

@@ -53,6 +53,17 @@ const CommandSpec kCommands[] = {
         u"Find the network module at ADDRESS, read the device over TCP and keep it as a known device." },
     { u"ip", u" get MAC | set MAC (--dhcp | --address A --mask M --gateway G)",
         u"Read or change a device's IP parameters through its network module, by MAC address." },
+    { u"relay", u" [N [on|off]]",
+        u"Print the relay contacts, or close or open relay N and print them again." },
+    { u"rs232", u" TEXT",
+        u"Send a line out of the device's serial ports (escapes \\xFF \\n \\r \\\\) and print the bytes "
+        u"sent." },
+    { u"preset", u" list | recall N | save N | name N TEXT | show N on|off",
+        u"List, recall or overwrite presets; name them and show or hide them in the preset list "
+        u"(names and flags go to the device's file)." },
+    { u"name", u" device TEXT | internal TEXT | input N TEXT | output N TEXT",
+        u"Set the device's user name or the name of an input or output (kept in the device's file), or "
+        u"write the internal name to the device." },
 };
 
 const CommandSpec *findCommand(const QString &name)
@@ -162,6 +173,14 @@ QList<OptionSpec> optionsOf(const QString &command)
         list.append({ u"wait", u"MS", u"Collect replies for MS milliseconds (default 1000)." });
     if (command == u"watch"_s)
         list.append({ u"all", nullptr, u"Also print the answers to the poll's own queries." });
+    if (command == u"rs232"_s) {
+        list.append({ u"port", u"P", u"The serial port, by its code in the catalogue (default the first)." });
+        list.append({ u"speed", u"BAUD", u"The speed, one of the port's (default the port's default)." });
+        list.append({ u"cr", nullptr, u"Append a carriage return." });
+        list.append({ u"lf", nullptr, u"Append a line feed." });
+    }
+    if (command == u"preset"_s)
+        list.append({ u"yes", nullptr, u"Confirm that save overwrites the preset on the device." });
     return list;
 }
 
@@ -183,8 +202,9 @@ bool takesValue(const QString &name)
     static const QStringList names { u"settings"_s, u"log"_s, u"timeout"_s, u"device"_s, u"model"_s,
         u"connect"_s, u"wait"_s, u"input"_s, u"output"_s, u"ir"_s, u"panel-lock"_s, u"reserve"_s, u"audio"_s,
         u"resolution"_s, u"user-resolution"_s, u"mode"_s, u"no-signal"_s, u"rotation"_s, u"pattern"_s,
-        u"layout"_s, u"window"_s, u"view"_s, u"crop"_s, u"layer"_s, u"show"_s, u"export"_s, u"target"_s,
-        u"local-port"_s, u"address"_s, u"mask"_s, u"gateway"_s, u"credentials-file"_s };
+        u"layout"_s, u"window"_s, u"view"_s, u"crop"_s, u"layer"_s, u"show"_s, u"export"_s, u"port"_s,
+        u"speed"_s, u"target"_s, u"local-port"_s, u"address"_s, u"mask"_s, u"gateway"_s,
+        u"credentials-file"_s };
     return names.contains(name);
 }
 
@@ -376,7 +396,17 @@ bool CliOptions::needsDevice() const
     return command == u"state"_s || command == u"route"_s || command == u"send"_s || command == u"watch"_s
         || command == u"settings"_s || command == u"system"_s || command == u"input"_s
         || command == u"output"_s || (command == u"edid"_s && edidAction != u"decode"_s) || command == u"mv"_s
-        || command == u"walls"_s || command == u"wall-upload"_s;
+        || command == u"walls"_s || command == u"wall-upload"_s || command == u"relay"_s
+        || command == u"rs232"_s || command == u"preset"_s || command == u"name"_s;
+}
+
+bool CliOptions::needsLink() const
+{
+    if (command == u"preset"_s)
+        return presetAction == u"recall"_s || presetAction == u"save"_s;
+    if (command == u"name"_s)
+        return nameTarget == u"internal"_s;
+    return needsDevice();
 }
 
 QString CliHelpText(const QString &command)
@@ -509,6 +539,14 @@ bool ParseCliOptions(const QStringList &arguments, CliOptions &options, QString 
         options.audio = value(u"audio").trimmed();
     if (first == u"watch"_s)
         options.allReplies = has(u"all");
+    if (first == u"rs232"_s) {
+        options.rs232Port = value(u"port").trimmed();
+        options.rs232Speed = value(u"speed").trimmed();
+        options.rs232Cr = has(u"cr");
+        options.rs232Lf = has(u"lf");
+    }
+    if (first == u"preset"_s)
+        options.yes = has(u"yes");
     if (first == u"send"_s && has(u"wait") && !toInt(value(u"wait"), 0, 3600000, options.waitMs)) {
         error = u"--wait wants a number of milliseconds, not \"%1\""_s.arg(value(u"wait"));
         return false;
@@ -601,6 +639,60 @@ bool ParseCliOptions(const QStringList &arguments, CliOptions &options, QString 
             error = u"ip get takes no values"_s;
             return false;
         }
+    } else if (first == u"relay"_s) {
+        if (positional.size() > 2
+            || (!positional.isEmpty() && !toInt(positional.at(0), 1, 100, options.relayNumber))) {
+            error = u"relay wants nothing, a relay number, or a relay number and on or off"_s;
+            return false;
+        }
+        if (positional.size() == 2) {
+            const QString state = positional.at(1).toLower();
+            if (state != u"on"_s && state != u"off"_s) {
+                error = u"relay %1 wants on or off, not \"%2\""_s.arg(options.relayNumber)
+                            .arg(positional.at(1));
+                return false;
+            }
+            options.relaySwitch = state == u"on"_s ? 1 : 0;
+        }
+    } else if (first == u"rs232"_s) {
+        if (positional.size() != 1 || positional.at(0).isEmpty()) {
+            error = u"rs232 wants one argument: the text to send"_s;
+            return false;
+        }
+        options.rs232Text = positional.at(0);
+    } else if (first == u"preset"_s) {
+        const QString action = positional.value(0).toLower();
+        options.presetAction = action;
+        const qsizetype wanted = action == u"list"_s         ? 1
+            : (action == u"recall"_s || action == u"save"_s) ? 2
+            : (action == u"name"_s || action == u"show"_s)   ? 3
+                                                             : 0;
+        if (wanted == 0 || positional.size() != wanted
+            || (wanted > 1 && !toInt(positional.at(1), 1, 999, options.presetNumber))) {
+            error = u"preset wants list, recall N, save N, name N TEXT or show N on|off"_s;
+            return false;
+        }
+        if (action == u"name"_s)
+            options.presetText = positional.at(2);
+        if (action == u"show"_s) {
+            const QString state = positional.at(2).toLower();
+            if (state != u"on"_s && state != u"off"_s) {
+                error = u"preset show wants on or off, not \"%1\""_s.arg(positional.at(2));
+                return false;
+            }
+            options.presetShown = state == u"on"_s;
+        }
+    } else if (first == u"name"_s) {
+        const QString target = positional.value(0).toLower();
+        options.nameTarget = target;
+        const bool numbered = target == u"input"_s || target == u"output"_s;
+        const bool plain = target == u"device"_s || target == u"internal"_s;
+        if ((!numbered && !plain) || positional.size() != (numbered ? 3 : 2)
+            || (numbered && !toInt(positional.at(1), 1, 999, options.nameNumber))) {
+            error = u"name wants device TEXT, internal TEXT, input N TEXT or output N TEXT"_s;
+            return false;
+        }
+        options.nameText = positional.last();
     } else if (!positional.isEmpty()) {
         error = u"unexpected argument: %1"_s.arg(positional.at(0));
         return false;

@@ -10,7 +10,7 @@ namespace qk {
 struct CliOptions
 {
     QString command; // models, devices, state, route, send, watch, settings, system, input, output, edid, mv,
-                     // walls, wall-upload
+                     // walls, wall-upload, relay, rs232, preset, name
     bool help = false; // --help: print the command's help and stop
 
     QString settingsFile; // --settings: the settings file instead of the user's own
@@ -83,6 +83,28 @@ struct CliOptions
     QString mask;
     QString gateway;
     QString credentialsFile; // discover, ip: two lines, the module's user name and password
+
+    int relayNumber = 0; // relay [N [on|off]]: 0 = every relay
+    int relaySwitch = -1; // 1 close, 0 open, -1 only print
+
+    QString rs232Text; // rs232 TEXT: the data line, escapes as typed
+    QString rs232Port; // --port: a port code of the model; empty = its first port
+    QString rs232Speed; // --speed: empty = the port's default speed
+    bool rs232Cr = false;
+    bool rs232Lf = false;
+
+    QString presetAction; // list, recall, save, name, show
+    int presetNumber = 0;
+    QString presetText; // name: the name
+    bool presetShown = false; // show: on or off
+    bool yes = false; // --yes: confirms an overwrite
+
+    QString nameTarget; // device, internal, input, output
+    int nameNumber = 0; // input, output: the number
+    QString nameText;
+
+    // The command needs an answering device (else it only reads and writes the device's file).
+    bool needsLink() const;
 
     // The command talks to a device.
     bool needsDevice() const;

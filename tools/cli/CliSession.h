@@ -31,7 +31,8 @@ public:
 
     // Loads the languages, the catalogue, the known devices and the settings as the application
     // does at start-up (which selects the device used last) and applies the language of the
-    // settings to the messages. Nothing is ever written back.
+    // settings to the messages. Nothing is written back but the device's file, by the commands
+    // that name presets, inputs, outputs and the device.
     void load(const QString &logPath);
     // Selects the device the options name, or keeps the one used last; false with a message
     // when there is none.

@@ -9,8 +9,10 @@
 #include "i18n/ui/ApplyLanguageToForm.h"
 #include "i18n/ui/FormControls.h"
 #include "multiviewer/ui/MvDialog.h"
+#include "peripherals/ui/PeripheralsDialog.h"
 #include "platform/DialogService.h"
 #include "platform/SerialPortList.h"
+#include "presets/ui/NamesDialog.h"
 #include "session/DeviceSession.h"
 #include "settings/ConnectionChoice.h"
 #include "settings/ui/DevicePageWidgets.h"
@@ -219,8 +221,7 @@ void SettingsDialog::buildFrame()
         QPushButton *b
             = button(this, QString::fromUtf16(dialogs[k].name), QString::fromUtf16(dialogs[k].caption),
                 QString::fromUtf16(dialogs[k].tip), TwipsRect(780, top, 1680, 540));
-        // The peripheral dialog is not part of this version; the EDID dialog becomes usable after a
-        // complete settings read.
+        // The EDID dialog becomes usable after a complete settings read.
         if (k == 0) {
             connect(b, &QPushButton::clicked, this, [this] { handle([&] { openWallEditor(); }); });
             connect(image, &QToolButton::clicked, this, [this] { handle([&] { openWallEditor(); }); });
@@ -229,11 +230,9 @@ void SettingsDialog::buildFrame()
                 { static_cast<QAbstractButton *>(b), static_cast<QAbstractButton *>(image) })
                 connect(target, &QAbstractButton::clicked, this,
                     [this] { handle([this] { openMultiviewerEditor(); }); });
-        } else {
+        } else if (k == 2) {
             image->setEnabled(false);
             b->setEnabled(false);
-        }
-        if (k == 2) {
             m_cmdEdid = b;
             m_imgEdid = image;
             connect(b, &QPushButton::clicked, this, [this] { handle([&] { openEdidDialog(); }); });
@@ -242,6 +241,8 @@ void SettingsDialog::buildFrame()
         if (k == 3) {
             m_cmdPerif = b;
             m_imgPerif = image;
+            connect(b, &QPushButton::clicked, this, [this] { handle([&] { openPeripherals(); }); });
+            connect(image, &QToolButton::clicked, this, [this] { handle([&] { openPeripherals(); }); });
         } else {
             m_dialogButtons << b << image;
         }
@@ -279,8 +280,7 @@ void SettingsDialog::buildInterfacePage()
     connect(m_cmdApplyTongue, &QPushButton::clicked, this, &QDialog::accept);
     QPushButton *names = button(page, u"cmdCHANGE_NAMES"_s, u"Изменить условные имена..."_s,
         u"Название матрицы, входов, выходов, видеостен - хранятся в ПО"_s, TwipsRect(7440, 1440, 2880, 360));
-    // The names editor is not part of this version.
-    names->setEnabled(false);
+    connect(names, &QPushButton::clicked, this, [this] { handle([&] { openNames(); }); });
 
     struct Flag
     {
@@ -1002,6 +1002,44 @@ void SettingsDialog::openEdidDialog()
         return;
     m_timer.start();
     StartSettingsRead(false);
+}
+
+void SettingsDialog::openPeripherals()
+{
+    // The peripheral dialog reads the relays on the same link: the settings read waits.
+    m_timer.stop();
+    {
+        PeripheralsDialog dialog(m_session, QDir(m_imagesFolder).absoluteFilePath(u".."_s), this);
+        ApplyLanguageToForm(m_session.language, &dialog);
+        dialog.load();
+        dialog.exec();
+    }
+    if (!m_closing)
+        m_timer.start();
+}
+
+void SettingsDialog::openNames()
+{
+    if (!m_session.registry.selectedRecord())
+        return;
+    int kept = 0;
+    {
+        NamesDialog dialog(m_session, m_dialogs, this);
+        ApplyLanguageToForm(m_session.language, &dialog);
+        dialog.load();
+        kept = dialog.exec();
+    }
+    if (m_closing)
+        return;
+    if (kept != 0)
+        saveSelectedDevice();
+    // The device's entry shows its name and its internal name, which the editor writes at once.
+    const DeviceRecord *record = m_session.registry.selectedRecord();
+    const int position = m_lstModel->findData(m_session.registry.SelectedDevice);
+    if (record && position >= 0)
+        m_lstModel->setItemText(position,
+            u"%1 - %2 (%3)"_s.arg(
+                m_session.catalogue.at(record->Typ).model, record->Name, record->InternalName));
 }
 
 void SettingsDialog::done(int result)

@@ -7,8 +7,8 @@
 //
 // Pages: interface, connection, the device's common, input and output pages (DevicePageWidgets);
 // a firmware page that no button reaches. "Видеостены..." opens the wall editor, "Мультивьюеры..."
-// the multiviewer editor; the EDID button opens the EDID dialog once a settings read has come
-// through; the peripheral button stays disabled until its dialog exists.
+// the multiviewer editor, "Периферия..." the peripheral dialog; the EDID button opens the EDID
+// dialog once a settings read has come through.
 
 #include "settings/SettingsReadSequencer.h"
 
@@ -111,6 +111,9 @@ private:
     void firmwareUpload();
     // Opens the wall editor modally, then stores the walls it read in the device's file.
     void openWallEditor();
+    void openPeripherals();
+    // cmdCHANGE_NAMES: the names editor; kept names are written to the device's file.
+    void openNames();
 
     // Keeps the link's parameters as the device's stored connection.
     void storeConnection();

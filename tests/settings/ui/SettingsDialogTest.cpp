@@ -5,6 +5,8 @@
 #include "support/TestFiles.h"
 
 #include "config/DeviceRegistry.h"
+#include "peripherals/ui/PeripheralsDialog.h"
+#include "presets/ui/NamesDialog.h"
 #include "session/DeviceSession.h"
 #include "settings/ui/SettingsDialog.h"
 #include "videowall/ui/WallEditorDialog.h"
@@ -145,10 +147,10 @@ TEST(SettingsDialogDevices, ListsTheKnownDevicesAndChoosesTheOneUsedLast)
     EXPECT_FALSE(rig.child<QWidget>(u"page_GO_GUI"_s)->isHidden());
     EXPECT_TRUE(rig.child<QWidget>(u"page_GO_INIT"_s)->isHidden());
     EXPECT_TRUE(rig.child<QWidget>(u"page_GO_FW"_s)->isHidden());
-    // The peripheral button for a model with peripherals, disabled like the other dialogs but
-    // the wall and multiviewer editors'.
+    // The peripheral button for a model with peripherals; the EDID button waits for a settings read.
     EXPECT_FALSE(rig.child<QPushButton>(u"cmdPERIF"_s)->isHidden());
-    for (const QString &name : { u"cmdEDID"_s, u"cmdPERIF"_s })
+    EXPECT_TRUE(rig.child<QPushButton>(u"cmdPERIF"_s)->isEnabled());
+    for (const QString &name : { u"cmdEDID"_s })
         EXPECT_FALSE(rig.child<QPushButton>(name)->isEnabled()) << name.toStdString();
     EXPECT_TRUE(rig.child<QPushButton>(u"cmdMV"_s)->isEnabled());
     EXPECT_TRUE(rig.child<QPushButton>(u"cmdVW"_s)->isEnabled());
@@ -523,6 +525,38 @@ TEST(SettingsDialogWalls, TheWallsTheEditorReadReachTheDeviceFileWhenItCloses)
         << file.toStdString();
     // The settings read goes on after the editor.
     EXPECT_TRUE(d.readTimer().isActive());
+}
+
+TEST(SettingsDialogDialogs, PeripheralsHoldTheSettingsReadAndNamesAreKept)
+{
+    DialogRig rig;
+    rig.addDevice(kStudio);
+    rig.writeSettings({ kStudio.mac });
+    SettingsDialog &d = rig.open();
+    rig.dialog->readTimer().start();
+
+    bool readWaited = false;
+    QTimer::singleShot(0, &d, [&] {
+        auto *dialog = d.findChild<PeripheralsDialog *>();
+        ASSERT_NE(dialog, nullptr);
+        readWaited = !d.readTimer().isActive();
+        EXPECT_TRUE(dialog->readTimer().isActive());
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    rig.child<QPushButton>(u"cmdPERIF"_s)->click();
+    EXPECT_TRUE(readWaited);
+    EXPECT_TRUE(d.readTimer().isActive());
+    EXPECT_EQ(d.findChild<PeripheralsDialog *>(), nullptr);
+
+    QTimer::singleShot(0, &d, [&] {
+        auto *dialog = d.findChild<NamesDialog *>();
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QLineEdit *>(u"txtNAME"_s)->setText(u"Studio B"_s);
+        dialog->findChild<QPushButton *>(u"cmdOK"_s)->click();
+    });
+    rig.child<QPushButton>(u"cmdCHANGE_NAMES"_s)->click();
+    EXPECT_TRUE(rig.storedFile(kStudio.mac).contains(u"Name=Studio B\r\n"_s));
+    EXPECT_TRUE(rig.child<QComboBox>(u"lstMODEL"_s)->currentText().contains(u"Studio B"_s));
 }
 
 } // namespace
