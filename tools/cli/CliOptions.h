@@ -34,7 +34,7 @@ struct CliOptions
     QString reserve; // off, backup:N or pairs:N[,N...]
     bool restart = false;
     bool factoryReset = false;
-    bool yes = false; // --yes: the restart or factory reset is meant
+    bool yes = false; // --yes: the restart, factory reset or preset overwrite is meant
 
     // input N, output N: the port and the codes to apply (empty: not given)
     int port = 0;
@@ -97,7 +97,6 @@ struct CliOptions
     int presetNumber = 0;
     QString presetText; // name: the name
     bool presetShown = false; // show: on or off
-    bool yes = false; // --yes: confirms an overwrite
 
     QString nameTarget; // device, internal, input, output
     int nameNumber = 0; // input, output: the number
