@@ -11,14 +11,11 @@
 #include "config/ListPresentation.h"
 #include "config/WindowPlacement.h"
 #include "crosspoint/ui/CrosspointView.h"
-#include "discovery/KeychainCredentialStore.h"
-#include "discovery/ui/IpSetupDialog.h"
-#include "discovery/ui/SearchDialog.h"
+#include "discovery/ui/DeviceSearch.h"
 #include "i18n/ui/ApplyLanguageToForm.h"
 #include "i18n/ui/FormControls.h"
 #include "multiviewer/ui/MvDialog.h"
 #include "platform/DialogService.h"
-#include "platform/QtDatagramSocket.h"
 #include "platform/ShellService.h"
 #include "platform/WaitService.h"
 #include "presets/PresetEntries.h"
@@ -33,7 +30,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGuiApplication>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -518,6 +514,7 @@ void MainWindow::openSettings()
     SetMainPollRunning(false);
     {
         SettingsDialog dialog(m_session, m_app.services.dialogs, m_app.applicationFolder, this);
+        dialog.setDeviceSearch(DeviceSearchServices::system(), m_app.ServiceMode);
         connect(&dialog, &SettingsDialog::matrixClearRequested, this, &MainWindow::matrixClearRequested);
         ApplyLanguageToForm(m_session.language, &dialog);
         dialog.load();
@@ -566,32 +563,8 @@ void MainWindow::openSearch()
         return;
     m_searchOpen = true;
     SetMainPollRunning(false);
-    {
-        QtDatagramSocket socket;
-        QtLocalAddressSource addresses;
-        std::unique_ptr<CredentialStore> credentials;
-        SearchDialog dialog(m_session, m_app.services.dialogs, socket, addresses, m_app.ServiceMode, this);
-        connect(&dialog, &SearchDialog::matrixClearRequested, this, &MainWindow::matrixClearRequested);
-        dialog.askPin
-            = [&dialog] { return QInputDialog::getText(&dialog, u"PIN"_s, u"PIN"_s, QLineEdit::Password); };
-        dialog.openIpSetup = [&](const QString &mac) {
-            IpSetupDialog ip(
-                m_session.catalogue, m_session.messages, m_app.services.dialogs, socket, addresses, &dialog);
-            const Settings &s = m_session.settings;
-            ip.setEndpoint(
-                { QHostAddress(s.DiscoveryTarget), quint16(s.DiscoveryPort), quint16(s.DiscoveryLocalPort) });
-            // Asked only when a module is addressed: the secret store may take a moment.
-            if (!credentials)
-                credentials = MakeCredentialStore();
-            ip.setCredentials(CurrentCredentials(*credentials));
-            ApplyLanguageToForm(m_session.language, &ip);
-            ip.open(mac);
-            ip.exec();
-        };
-        ApplyLanguageToForm(m_session.language, &dialog);
-        dialog.load();
-        dialog.exec();
-    }
+    RunDeviceSearch(m_session, m_app.services.dialogs, DeviceSearchServices::system(), m_app.ServiceMode,
+        this, [this] { emit matrixClearRequested(); });
     m_session.saveSettings();
     RefreshMainWindow();
     m_session.state.ChangeCount = DeviceState::kFullRepaint;

@@ -338,11 +338,11 @@ void SettingsDialog::buildInterfacePage()
 void SettingsDialog::buildConnectionPage()
 {
     QWidget *page = makePage(u"page_GO_INIT"_s, u"Соединение с прибором"_s);
-    QPushButton *search = button(page, u"cmdSEARCH"_s, u"Найти и выбрать прибор..."_s,
+    m_cmdSearch = button(page, u"cmdSEARCH"_s, u"Найти и выбрать прибор..."_s,
         u"Найти прибор, имеющийся в локальной сети или подключённый по RS-232"_s,
         TwipsRect(240, 1080, 3600, 420));
-    // The device search is not part of this version.
-    search->setEnabled(false);
+    m_cmdSearch->setEnabled(false);
+    connect(m_cmdSearch, &QPushButton::clicked, this, [this] { handle([this] { openDeviceSearch(); }); });
 
     label(page, u"labMODEL"_s, u"Модель прибора:"_s, TwipsRect(240, 1680, 2000, 300));
     m_lstModel = dropDown(page, u"lstMODEL"_s, TwipsRect(240, 2000, 4680, 360));
@@ -956,6 +956,29 @@ void SettingsDialog::openMultiviewerEditor()
     if (m_closing)
         return;
     StartSettingsRead(false);
+    m_timer.start();
+}
+
+void SettingsDialog::setDeviceSearch(DeviceSearchServices services, bool serviceMode)
+{
+    m_searchServices = std::move(services);
+    m_searchServiceMode = serviceMode;
+    m_cmdSearch->setEnabled(bool(m_searchServices.makeSocket));
+}
+
+void SettingsDialog::openDeviceSearch()
+{
+    if (!m_searchServices.makeSocket)
+        return;
+    m_timer.stop();
+    m_reader.stop();
+    RunDeviceSearch(m_session, m_dialogs, m_searchServices, m_searchServiceMode, this,
+        [this] { emit matrixClearRequested(); });
+    if (m_closing)
+        return;
+    // The search may have selected, added or forgotten a device: the list is filled again and
+    // chooses the selected one, which starts the settings read.
+    FillDeviceList();
     m_timer.start();
 }
 

@@ -10,6 +10,7 @@
 // the multiviewer editor, "Периферия..." the peripheral dialog; the EDID button opens the EDID
 // dialog once a settings read has come through.
 
+#include "discovery/ui/DeviceSearch.h"
 #include "settings/SettingsReadSequencer.h"
 
 #include <QDialog>
@@ -65,6 +66,10 @@ public:
     // The multiviewer editor (cmdMV): the settings read pauses while the editor owns the link
     // and starts again afterwards.
     void openMultiviewerEditor();
+    // cmdSEARCH reaches the device search only once it has its services; the settings read
+    // pauses while the search owns the link, and the device list follows what it selected.
+    void setDeviceSearch(DeviceSearchServices services, bool serviceMode);
+    void openDeviceSearch();
 
     SettingsReadSequencer &reader() { return m_reader; }
     QTimer &readTimer() { return m_timer; }
@@ -130,6 +135,9 @@ private:
     const QString m_imagesFolder;
     SettingsReadSequencer m_reader;
     QTimer m_timer;
+    DeviceSearchServices m_searchServices;
+    bool m_searchServiceMode = false;
+    QPushButton *m_cmdSearch = nullptr;
 
     bool SuppressEvents = false;
     bool m_busy = false;

@@ -1,3 +1,4 @@
+#include "support/FakeDatagramSocket.h"
 #include "support/FakeDialogService.h"
 #include "support/FakeSerialPortList.h"
 #include "support/FakeTransportFactory.h"
@@ -5,6 +6,7 @@
 #include "support/TestFiles.h"
 
 #include "config/DeviceRegistry.h"
+#include "discovery/CredentialStore.h"
 #include "peripherals/ui/PeripheralsDialog.h"
 #include "presets/ui/NamesDialog.h"
 #include "session/DeviceSession.h"
@@ -194,6 +196,57 @@ TEST(SettingsDialogDevices, TheMultiviewerButtonOpensTheEditorWhileTheReadPauses
     EXPECT_EQ(opened, u"frmMV"_s);
     EXPECT_FALSE(readingMeanwhile);
     EXPECT_TRUE(d.reader().reading()); // read again afterwards
+    EXPECT_TRUE(d.readTimer().isActive());
+}
+
+TEST(SettingsDialogDevices, TheSearchPausesTheReadAndTheListFollowsItsSelection)
+{
+    DialogRig rig;
+    rig.addDevice(kHall);
+    rig.addDevice(kStudio);
+    rig.writeSettings({ kHall.mac });
+    SettingsDialog &d = rig.open();
+    QPushButton *search = rig.child<QPushButton>(u"cmdSEARCH"_s);
+    EXPECT_FALSE(search->isEnabled()); // no search services yet
+
+    // Fakes only: the search never reaches a real socket or the secret store.
+    int sockets = 0;
+    d.setDeviceSearch({ [&] {
+                           ++sockets;
+                           return std::make_unique<test::FakeDatagramSocket>();
+                       },
+                          [] { return std::make_unique<test::FakeLocalAddressSource>(); },
+                          [] { return std::make_unique<SessionCredentialStore>(); } },
+        false);
+    ASSERT_TRUE(search->isEnabled());
+    ASSERT_TRUE(d.reader().reading());
+
+    QString opened;
+    bool readingMeanwhile = true;
+    bool timerMeanwhile = true;
+    QTimer::singleShot(0, &d, [&] {
+        QWidget *searchDialog = QApplication::activeModalWidget();
+        ASSERT_NE(searchDialog, nullptr);
+        opened = searchDialog->objectName();
+        readingMeanwhile = d.reader().reading();
+        timerMeanwhile = d.readTimer().isActive();
+        // As the search's selection does: the other known device becomes the selected one.
+        DeviceRegistry &registry = rig.session->registry;
+        for (int k = 1; k < registry.KnownDevices.size(); ++k) {
+            if (registry.KnownDevices.at(k).MAC == kStudio.mac)
+                rig.session->selectDevice(k);
+        }
+        searchDialog->close();
+    });
+    search->click();
+    EXPECT_EQ(opened, u"frmSEARCH"_s);
+    EXPECT_EQ(sockets, 1);
+    EXPECT_FALSE(readingMeanwhile);
+    EXPECT_FALSE(timerMeanwhile);
+    EXPECT_EQ(rig.selected().MAC, kStudio.mac);
+    EXPECT_TRUE(rig.child<QComboBox>(u"lstMODEL"_s)->currentText().contains(kStudio.name));
+    EXPECT_TRUE(rig.dialogs.shown().isEmpty()); // chosen in the search, not asked again here
+    EXPECT_TRUE(d.reader().reading()); // the chosen device's settings are read
     EXPECT_TRUE(d.readTimer().isActive());
 }
 
