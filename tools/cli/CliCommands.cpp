@@ -2,6 +2,7 @@
 
 #include "CliOptions.h"
 #include "CliSession.h"
+#include "CredentialsCommand.h"
 #include "MvCliCommand.h"
 #include "SettingsReport.h"
 #include "StateReport.h"
@@ -10,6 +11,7 @@
 #include "base/TextNumbers.h"
 #include "base/TextTokens.h"
 #include "config/OptionList.h"
+#include "discovery/KeychainCredentialStore.h"
 #include "link/CommandText.h"
 #include "link/DeviceCommands.h"
 #include "peripherals/PassThrough.h"
@@ -35,6 +37,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -299,6 +302,11 @@ int CliCommands::run(const QStringList &arguments)
 
     if (options.command == u"edid"_s && options.edidAction == u"decode"_s)
         return edidDecode(options);
+
+    if (options.command == u"credentials"_s) {
+        const std::unique_ptr<CredentialStore> store = MakeCredentialStore();
+        return RunCredentialsCommand(options, *store, m_out, m_err);
+    }
 
     CliSession session(options.settingsFile);
     session.load(options.logPath);

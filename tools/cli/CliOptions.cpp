@@ -53,6 +53,9 @@ const CommandSpec kCommands[] = {
         u"Find the network module at ADDRESS, read the device over TCP and keep it as a known device." },
     { u"ip", u" get MAC | set MAC (--dhcp | --address A --mask M --gateway G)",
         u"Read or change a device's IP parameters through its network module, by MAC address." },
+    { u"credentials", u" set --credentials-file PATH | check",
+        u"Keep the network modules' user name and password (the file's two lines) in the desktop's "
+        u"secret store, or say whether such credentials are kept. The values are never printed." },
     { u"relay", u" [N [on|off]]",
         u"Print the relay contacts, or close or open relay N and print them again." },
     { u"rs232", u" TEXT",
@@ -104,6 +107,12 @@ QList<OptionSpec> optionsOf(const QString &command)
     if (command == u"add"_s) {
         list.append(
             { u"local-port", u"P", u"Local UDP port the module's reply comes back to (default 1901)." });
+        return list;
+    }
+    if (command == u"credentials"_s) {
+        list.append({ u"credentials-file", u"PATH",
+            u"set: the module's user name and password, one a line (1..5 printable ASCII characters "
+            u"each)." });
         return list;
     }
     if (command == u"discover"_s || command == u"ip"_s) {
@@ -618,6 +627,22 @@ bool ParseCliOptions(const QStringList &arguments, CliOptions &options, QString 
             return false;
         }
         options.address = positional.at(0).trimmed();
+    } else if (first == u"credentials"_s) {
+        if (positional.size() != 1 || (positional.at(0) != u"set"_s && positional.at(0) != u"check"_s)) {
+            error = u"credentials wants set or check"_s;
+            return false;
+        }
+        options.credentialsAction = positional.at(0);
+        options.credentialsFile = value(u"credentials-file");
+        // The values themselves never come from the command line: it shows in the process list.
+        if (options.credentialsAction == u"set"_s && options.credentialsFile.isEmpty()) {
+            error = u"credentials set wants --credentials-file PATH (two lines: user name, password)"_s;
+            return false;
+        }
+        if (options.credentialsAction == u"check"_s && has(u"credentials-file")) {
+            error = u"credentials check takes no file"_s;
+            return false;
+        }
     } else if (first == u"ip"_s) {
         if (positional.size() != 2 || (positional.at(0) != u"get"_s && positional.at(0) != u"set"_s)) {
             error = u"ip wants get MAC or set MAC"_s;

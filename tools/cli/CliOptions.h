@@ -82,7 +82,8 @@ struct CliOptions
     QString address; // ip set --address, --mask, --gateway
     QString mask;
     QString gateway;
-    QString credentialsFile; // discover, ip: two lines, the module's user name and password
+    QString credentialsFile; // discover, ip, credentials set: two lines, the module's user name and password
+    QString credentialsAction; // credentials: set or check
 
     int relayNumber = 0; // relay [N [on|off]]: 0 = every relay
     int relaySwitch = -1; // 1 close, 0 open, -1 only print
@@ -118,6 +119,7 @@ enum CliExit {
     kExitWrongModel = 4,
     kExitWallsRefused = 5, // wall-upload: the device did not take every wall
     kExitNotApplied = 5, // ip set: the module did not take the values
+    kExitNoSecretStore = 3, // credentials set: no secret store answered, nothing was kept
 };
 
 // Parses the arguments (program name first). On a usage error returns false with a one-line
