@@ -1,5 +1,7 @@
 #include "discovery/ui/IpSetupDialog.h"
 
+#include "i18n/ui/NamedWidget.h"
+
 #include "config/ModelCatalogue.h"
 #include "i18n/Messages.h"
 #include "platform/DialogService.h"
@@ -16,13 +18,6 @@ using namespace Qt::StringLiterals;
 
 namespace qk {
 namespace {
-
-template<typename T> T *named(QWidget *parent, const QString &name)
-{
-    auto *w = new T(parent);
-    w->setObjectName(name);
-    return w;
-}
 
 QLabel *label(QWidget *parent, const QString &name, const QString &text)
 {

@@ -1,5 +1,7 @@
 #include "discovery/ui/SearchDialog.h"
 
+#include "i18n/ui/NamedWidget.h"
+
 #include "i18n/Messages.h"
 #include "platform/DialogService.h"
 #include "platform/SerialPortList.h"
@@ -22,13 +24,6 @@ using namespace Qt::StringLiterals;
 
 namespace qk {
 namespace {
-
-template<typename T> T *named(QWidget *parent, const QString &name)
-{
-    auto *w = new T(parent);
-    w->setObjectName(name);
-    return w;
-}
 
 QLabel *label(QWidget *parent, const QString &name, const QString &text)
 {

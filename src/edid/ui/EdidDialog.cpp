@@ -1,5 +1,7 @@
 #include "edid/ui/EdidDialog.h"
 
+#include "i18n/ui/NamedWidget.h"
+
 #include "base/Units.h"
 #include "config/ListPresentation.h"
 #include "config/ui/ComboListBox.h"
@@ -28,13 +30,6 @@ constexpr int kWidth = 12600;
 constexpr int kHeight = 7500;
 constexpr int kFrameTop = 960;
 constexpr int kFrameHeight = 5640;
-
-template<typename T> T *named(QWidget *parent, const QString &name)
-{
-    auto *w = new T(parent);
-    w->setObjectName(name);
-    return w;
-}
 
 QLabel *label(QWidget *parent, const QString &name, const QString &text, const QRect &place)
 {

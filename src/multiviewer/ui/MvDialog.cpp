@@ -1,5 +1,7 @@
 #include "multiviewer/ui/MvDialog.h"
 
+#include "i18n/ui/NamedWidget.h"
+
 #include "base/Lists.h"
 #include "base/TextNumbers.h"
 #include "base/Units.h"
@@ -45,13 +47,6 @@ const char16_t *const kArrowTips[16] = { u"Увеличить обрезку с�
     u"Больше по высоте", u"Больше по ширине", u"Сдвиг влево", u"Сдвиг вверх", u"Сдвиг вправо",
     u"Сдвиг вниз" };
 const char16_t *const kBoxTags[8] = { u"LX", u"LY", u"X", u"Y", u"CX", u"CY", u"CLX", u"CLY" };
-
-template<typename T> T *named(QWidget *parent, const QString &name)
-{
-    auto *w = new T(parent);
-    w->setObjectName(name);
-    return w;
-}
 
 QLabel *label(
     QWidget *parent, const QString &name, const QString &text, const QRect &place, bool bold = false)

@@ -1,5 +1,7 @@
 #include "peripherals/ui/PeripheralsDialog.h"
 
+#include "i18n/ui/NamedWidget.h"
+
 #include "base/Units.h"
 #include "config/ListPresentation.h"
 #include "config/ui/ComboListBox.h"
@@ -29,13 +31,6 @@ constexpr int kGroupHeight = 2955;
 constexpr int kGroupOverlap = 255;
 constexpr int kInfoBottom = 1335;
 constexpr int kOkHeight = 435;
-
-template<typename T> T *named(QWidget *parent, const QString &name)
-{
-    auto *w = new T(parent);
-    w->setObjectName(name);
-    return w;
-}
 
 QLabel *label(
     QWidget *parent, const QString &name, const QString &text, const QString &tip, const QRect &place)

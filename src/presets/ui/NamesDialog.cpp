@@ -1,5 +1,7 @@
 #include "presets/ui/NamesDialog.h"
 
+#include "i18n/ui/NamedWidget.h"
+
 #include "base/TextTokens.h"
 #include "base/Units.h"
 #include "config/DeviceRecord.h"
@@ -16,13 +18,6 @@ using namespace Qt::StringLiterals;
 
 namespace qk {
 namespace {
-
-template<typename T> T *named(QWidget *parent, const QString &name)
-{
-    auto *w = new T(parent);
-    w->setObjectName(name);
-    return w;
-}
 
 QLabel *label(
     QWidget *parent, const QString &name, const QString &text, const QString &tip, const QRect &place)

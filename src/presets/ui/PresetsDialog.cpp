@@ -1,5 +1,7 @@
 #include "presets/ui/PresetsDialog.h"
 
+#include "i18n/ui/NamedWidget.h"
+
 #include "base/Units.h"
 #include "config/DeviceRegistry.h"
 #include "i18n/Messages.h"
@@ -17,13 +19,6 @@ using namespace Qt::StringLiterals;
 
 namespace qk {
 namespace {
-
-template<typename T> T *named(QWidget *parent, const QString &name)
-{
-    auto *w = new T(parent);
-    w->setObjectName(name);
-    return w;
-}
 
 QLabel *label(QWidget *parent, const QString &name, const QString &text, const QRect &place)
 {

@@ -1,5 +1,7 @@
 #include "settings/ui/DevicePageWidgets.h"
 
+#include "i18n/ui/NamedWidget.h"
+
 #include "base/Lists.h"
 #include "base/Units.h"
 #include "config/DeviceRecord.h"
@@ -32,14 +34,6 @@ constexpr int kListLeft = 2640;
 constexpr int kApplyLeft = 6240;
 // Rotation, mode, no-signal and test pattern: a pause of 1 s, then the read's own wait of 1 s.
 constexpr int kSettleTicks = 2 * SettingsReadSequencer::kPauseTicks;
-
-template<typename T> T *named(QWidget *parent, const QString &name, const QRect &place)
-{
-    auto *w = new T(parent);
-    w->setObjectName(name);
-    w->setGeometry(place);
-    return w;
-}
 
 QLabel *label(
     QWidget *parent, const QString &name, const QString &text, const QString &tip, const QRect &place)

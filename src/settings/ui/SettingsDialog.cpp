@@ -1,5 +1,7 @@
 #include "settings/ui/SettingsDialog.h"
 
+#include "i18n/ui/NamedWidget.h"
+
 #include "base/Units.h"
 #include "config/ListPresentation.h"
 #include "config/ui/ComboListBox.h"
@@ -49,13 +51,6 @@ const QString kHighlightColour = u"rgb(248,248,248)"_s;
 QString background(const QString &colour)
 {
     return u"background-color: %1;"_s.arg(colour);
-}
-
-template<typename T> T *named(QWidget *parent, const QString &name)
-{
-    auto *w = new T(parent);
-    w->setObjectName(name);
-    return w;
 }
 
 QLabel *label(

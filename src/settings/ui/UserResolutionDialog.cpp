@@ -1,5 +1,7 @@
 #include "settings/ui/UserResolutionDialog.h"
 
+#include "i18n/ui/NamedWidget.h"
+
 #include "base/Units.h"
 
 #include <QLabel>
@@ -10,14 +12,6 @@ using namespace Qt::StringLiterals;
 
 namespace qk {
 namespace {
-
-template<typename T> T *named(QWidget *parent, const QString &name, const QRect &place)
-{
-    auto *w = new T(parent);
-    w->setObjectName(name);
-    w->setGeometry(place);
-    return w;
-}
 
 QPushButton *button(
     QWidget *parent, const QString &name, const QString &text, const QString &tip, const QRect &place)

@@ -1,5 +1,7 @@
 #include "videowall/ui/WallEditorDialog.h"
 
+#include "i18n/ui/NamedWidget.h"
+
 #include "base/Lists.h"
 #include "base/Units.h"
 #include "config/OptionList.h"
@@ -44,13 +46,6 @@ constexpr int kCodeGap = 100;
 constexpr int kRotationCodeGap = 200;
 
 const QString kPanelColour = u"rgb(202,206,216)"_s;
-
-template<typename T> T *named(QWidget *parent, const QString &name)
-{
-    auto *w = new T(parent);
-    w->setObjectName(name);
-    return w;
-}
 
 QLabel *label(
     QWidget *parent, const QString &name, const QString &text, const QRect &place, bool bold = false)
