@@ -19,7 +19,6 @@
 #include <QDialog>
 #include <QList>
 #include <QTimer>
-#include <functional>
 
 class QComboBox;
 class QFrame;
@@ -67,10 +66,10 @@ public:
     // Takes the walls of path as the editor's walls (a pending change); false when it cannot
     // read the file.
     bool importWalls(const QString &path);
-    // Asks for the file of an export (save) or import; an empty answer cancels. By default a
-    // file dialog.
-    using FileChooser = std::function<QString(bool save)>;
-    void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
+    // The export and import buttons: ask for the file, confirm replacing one, and say when the
+    // file cannot be written or read.
+    void exportToFile();
+    void importFromFile();
 
     WallEditModel &model() { return m_model; }
     WallReadSequencer &reader() { return m_reader; }
@@ -132,7 +131,7 @@ private:
     WallUploadRunner m_runner;
     WallUploadPlan m_lastUpload;
     bool m_checkUpload = false;
-    FileChooser m_chooseFile;
+    QString m_lastFile; // the file exported to or imported from last; the file dialogs start there
     QString m_refusal; // the walls the device did not take, shown after the read's status
 
     QTimer m_pollTimer; // TimerPOLL
@@ -174,7 +173,20 @@ private:
     QToolButton *m_imgApply = nullptr;
     QPushButton *m_cmdRead = nullptr;
     QPushButton *m_cmdOK = nullptr;
+    QPushButton *m_cmdExport = nullptr;
+    QPushButton *m_cmdImport = nullptr;
     QLabel *m_labInfo = nullptr;
 };
+
+// Runs an action of a control unless another one, closing or an upload is under way: a
+// wait inside an action runs events, and a click must not re-enter.
+template<typename F> void WallEditorDialog::handle(F &&handler)
+{
+    if (m_busy || m_closing || m_runner.running())
+        return;
+    m_busy = true;
+    handler();
+    m_busy = false;
+}
 
 } // namespace qk

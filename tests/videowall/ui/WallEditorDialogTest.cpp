@@ -12,6 +12,7 @@
 #include "videowall/ui/WallPoolView.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -318,19 +319,59 @@ TEST(WallEditorDialog, ExportedWallsImportIntoAnotherEditor)
     d.selectCell(1);
     QTest::mouseClick(rig.child<QToolButton>(u"cmdAR"_s, 0), Qt::LeftButton);
     const QString path = rig.home.file(u"walls.txt"_s);
-    d.setFileChooser([&path](bool) { return path; });
+    rig.dialogs.setNextText(path);
     QTest::mouseClick(rig.child<QPushButton>(u"cmdEXPORT"_s), Qt::LeftButton);
+    ASSERT_EQ(rig.dialogs.asked().size(), 1);
+    EXPECT_EQ(rig.dialogs.asked().at(0).kind, u"save"_s);
+    EXPECT_TRUE(rig.dialogs.shown().isEmpty());
 
     EditorRig other;
     WallEditorDialog &e = other.open(deviceWalls({}));
-    e.setFileChooser([&path](bool) { return path; });
+    other.dialogs.setNextText(path);
     QTest::mouseClick(other.child<QPushButton>(u"cmdIMPORT"_s), Qt::LeftButton);
     EXPECT_EQ(e.model().wall(1).outputs, u"1,2"_s);
     EXPECT_EQ(e.model().wall(1).bezel_right, 1);
     EXPECT_EQ(e.model().wall(2).outputs, u"5,6"_s);
     EXPECT_TRUE(e.model().pending());
     EXPECT_TRUE(e.pool()->hasWall());
-    EXPECT_FALSE(e.importWalls(rig.home.file(u"none.txt"_s)));
+    EXPECT_TRUE(other.dialogs.shown().isEmpty());
+}
+
+TEST(WallEditorDialog, ExportAsksBeforeReplacingAndReportsFilesItCannotUse)
+{
+    EditorRig rig;
+    WallEditorDialog &d = rig.open(deviceWalls({ wallOf(1, 2, 1, u"1,2"_s) }));
+    const QString path = rig.home.file(u"walls.txt"_s);
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("kept");
+    }
+    // Declining to replace keeps the old file.
+    rig.dialogs.setNextText(path);
+    rig.dialogs.setNextAnswer(DialogService::Answer::Cancel);
+    QTest::mouseClick(rig.child<QPushButton>(u"cmdEXPORT"_s), Qt::LeftButton);
+    ASSERT_EQ(rig.dialogs.shown().size(), 1);
+    EXPECT_EQ(rig.dialogs.shown().at(0).text, rig.session->messages.text(Msg::ConfirmReplaceFile));
+    QFile kept(path);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("kept"));
+
+    // A folder that does not exist: the write fails and says so.
+    rig.dialogs.clear();
+    rig.dialogs.setNextText(rig.home.file(u"missing/walls.txt"_s));
+    QTest::mouseClick(rig.child<QPushButton>(u"cmdEXPORT"_s), Qt::LeftButton);
+    ASSERT_EQ(rig.dialogs.shown().size(), 1);
+    EXPECT_TRUE(rig.dialogs.shown().at(0).text.endsWith(rig.session->messages.text(Msg::FileWriteError)));
+
+    // A file that cannot be read changes nothing and says so.
+    rig.dialogs.clear();
+    rig.dialogs.setNextText(rig.home.file(u"none.txt"_s));
+    QTest::mouseClick(rig.child<QPushButton>(u"cmdIMPORT"_s), Qt::LeftButton);
+    ASSERT_EQ(rig.dialogs.shown().size(), 1);
+    EXPECT_TRUE(rig.dialogs.shown().at(0).text.endsWith(rig.session->messages.text(Msg::FileReadError)));
+    EXPECT_EQ(d.model().wall(1).outputs, u"1,2"_s);
+    EXPECT_FALSE(d.model().pending());
 }
 
 } // namespace
