@@ -192,4 +192,15 @@ private:
     QFrame *m_frameProgress = nullptr;
 };
 
+// Runs an action of a control unless another one or closing is under way: a wait inside an
+// action runs events, and a click must not re-enter.
+template<typename F> void SettingsDialog::handle(F &&handler)
+{
+    if (m_busy || m_closing)
+        return;
+    m_busy = true;
+    handler();
+    m_busy = false;
+}
+
 } // namespace qk
