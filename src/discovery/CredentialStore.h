@@ -19,6 +19,9 @@ public:
     // False when the value is kept for this session only.
     virtual bool save(const ModuleCredentials &credentials) = 0;
     virtual bool persistent() const = 0;
+    // True when the last load() had an answer from a secret store, so that "nothing" means
+    // nothing is kept there; false when no store answered and nothing can be told.
+    virtual bool answered() const = 0;
 };
 
 class SessionCredentialStore : public CredentialStore
@@ -31,6 +34,7 @@ public:
         return false;
     }
     bool persistent() const override { return false; }
+    bool answered() const override { return false; }
 
 private:
     std::optional<ModuleCredentials> m_value;

@@ -19,8 +19,8 @@ namespace {
 const QString kService = u"Quillon Kestrelix"_s;
 const QString kKey = u"network-module"_s;
 
-// Runs the job and waits for its end; false when it failed or did not end in time.
-bool runJob(QKeychain::Job &job)
+// Runs the job and waits for its end; false when it did not end in time.
+bool finishJob(QKeychain::Job &job)
 {
     job.setAutoDelete(false);
     QEventLoop loop;
@@ -33,7 +33,13 @@ bool runJob(QKeychain::Job &job)
     job.start();
     if (!finished)
         loop.exec();
-    return finished && job.error() == QKeychain::NoError;
+    return finished;
+}
+
+// Runs the job; false when it failed or did not end in time.
+bool runJob(QKeychain::Job &job)
+{
+    return finishJob(job) && job.error() == QKeychain::NoError;
 }
 #endif
 
@@ -46,7 +52,11 @@ std::optional<ModuleCredentials> KeychainCredentialStore::load()
         m_loaded = true;
         QKeychain::ReadPasswordJob job(kService);
         job.setKey(kKey);
-        if (runJob(job)) {
+        // A store without the entry answers too: nothing is kept.
+        const bool finished = finishJob(job);
+        m_answered
+            = finished && (job.error() == QKeychain::NoError || job.error() == QKeychain::EntryNotFound);
+        if (finished && job.error() == QKeychain::NoError) {
             const QStringList lines = job.textData().split(u'\n');
             const ModuleCredentials c { lines.value(0).toLatin1(), lines.value(1).toLatin1() };
             if (c.isValid())
@@ -67,6 +77,7 @@ bool KeychainCredentialStore::save(const ModuleCredentials &credentials)
     job.setTextData(
         QString::fromLatin1(credentials.user) + u'\n' + QString::fromLatin1(credentials.password));
     m_persistent = runJob(job);
+    m_answered = m_answered || m_persistent;
 #endif
     return m_persistent;
 }

@@ -17,11 +17,13 @@ public:
     std::optional<ModuleCredentials> load() override;
     bool save(const ModuleCredentials &credentials) override;
     bool persistent() const override { return m_persistent; }
+    bool answered() const override { return m_answered; }
 
 private:
     SessionCredentialStore m_session;
     bool m_persistent = false;
     bool m_loaded = false;
+    bool m_answered = false;
 };
 
 // The secret store where this build has one, else the session store.

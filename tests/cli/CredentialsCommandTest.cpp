@@ -25,6 +25,7 @@ public:
         return true;
     }
     bool persistent() const override { return true; }
+    bool answered() const override { return true; }
 
 private:
     std::optional<ModuleCredentials> m_value;
@@ -152,6 +153,13 @@ TEST(CliCredentials, WithoutASecretStoreSetSaysSoAndExitsThree)
     EXPECT_EQ(kExitNoSecretStore, 3);
     EXPECT_TRUE(r.err.contains(u"no secret store"_s));
     EXPECT_TRUE(r.out.isEmpty());
+
+    // Nor can check tell "none kept" from a store that never answered.
+    SessionCredentialStore unanswered;
+    const Outcome check = run({ u"credentials"_s, u"check"_s }, unanswered);
+    EXPECT_EQ(check.code, kExitNoSecretStore);
+    EXPECT_TRUE(check.err.contains(u"cannot tell"_s));
+    EXPECT_TRUE(check.out.isEmpty());
 }
 
 } // namespace

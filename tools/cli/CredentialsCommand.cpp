@@ -18,6 +18,11 @@ int RunCredentialsCommand(
             out << "credentials: kept" << Qt::endl;
             return kExitOk;
         }
+        if (!store.answered()) {
+            err << "quillon-cli: no secret store answered: cannot tell whether credentials are kept"
+                << Qt::endl;
+            return kExitNoSecretStore;
+        }
         out << "credentials: none kept (the module's factory values apply)" << Qt::endl;
         return kExitFailure;
     }
