@@ -103,6 +103,7 @@ GateResult RoutingGate::routeSelected(int input, int output)
     for (const int o : std::as_const(targets))
         result.changes.append({ o, routeOf(o), input });
     result.outcome = GateResult::Outcome::Sent;
+    announce(result.changes);
     if (result.skipped.isEmpty()) {
         m_session.commands.RouteSelected();
     } else {
@@ -132,6 +133,7 @@ GateResult RoutingGate::routeToOutputs(
     if (targets.isEmpty())
         return result;
     result.outcome = GateResult::Outcome::Sent;
+    announce(result.changes);
     result.answered = sendOne(input, targets, waitCount);
     finish(result, source, false, {});
     return result;
@@ -164,6 +166,7 @@ GateResult RoutingGate::send(
     // The previous inputs are taken before anything goes out: the replies change them.
     for (auto it = sendable.cbegin(); it != sendable.cend(); ++it)
         result.changes.append({ it.key(), routeOf(it.key()), it.value() });
+    announce(result.changes);
     // The routing is read again after the batch, as after a click.
     m_session.state.RouteChanged = 1;
     for (const RouteBatch &b : BatchesOf(sendable)) {
@@ -174,15 +177,23 @@ GateResult RoutingGate::send(
     return result;
 }
 
+void RoutingGate::announce(const QList<RouteChange> &changes)
+{
+    // Before the send: a routing read may complete during its wait.
+    if (m_expect) {
+        for (const RouteChange &c : changes)
+            m_expect(c.output, c.newInput);
+    }
+}
+
 void RoutingGate::finish(GateResult &result, SwitchSource source, bool force, const QString &undoes)
 {
-    result.batch = SwitchLog::newBatchId();
+    if (result.batch.isEmpty())
+        result.batch = SwitchLog::newBatchId();
     const DeviceRecord *d = m_session.registry.selectedRecord();
     const QString key = d ? d->MAC : QString();
     QList<SwitchLogEntry> lines;
     for (const RouteChange &c : std::as_const(result.changes)) {
-        if (m_expect)
-            m_expect(c.output, c.newInput);
         SwitchLogEntry e;
         e.time = QDateTime::currentDateTimeUtc();
         e.deviceKey = key;
@@ -198,6 +209,8 @@ void RoutingGate::finish(GateResult &result, SwitchSource source, bool force, co
         lines.append(e);
     }
     m_logError.clear();
+    if (source == SwitchSource::Preset && m_presetHook)
+        lines.clear(); // the log's watcher writes what the read after a recall shows
     if (!lines.isEmpty() && !m_log.append(lines))
         m_logError = m_log.lastError();
     if (source != SwitchSource::Undo)
@@ -281,6 +294,9 @@ void RoutingGate::recallPreset(int n)
     m_presetPending = true;
     m_presetDevice = deviceKey();
     m_presetBefore = m_session.state.Route;
+    m_presetBatch = SwitchLog::newBatchId();
+    if (m_presetHook)
+        m_presetHook(m_presetBatch);
     RecallPreset(m_session, n);
 }
 
@@ -292,6 +308,7 @@ QList<RouteChange> RoutingGate::routingRead()
     if (m_presetDevice != deviceKey())
         return {};
     GateResult result;
+    result.batch = m_presetBatch;
     const QList<int> &now = m_session.state.Route;
     for (int o = 1; o < now.size(); ++o) {
         const int before = ListAt(m_presetBefore, o);

@@ -49,8 +49,12 @@ public:
     TakeStage &stage() { return m_stage; }
     const TakeStage &stage() const { return m_stage; }
     UndoHistory &history() { return m_history; }
-    // Called for every output routed, after it was sent: its read-back is no front-panel change.
+    // Called for every output routed, before it is sent: its read-back is no front-panel change.
     void setExpectHook(std::function<void(int output, int input)> hook) { m_expect = std::move(hook); }
+    // Called with the batch id of a preset recall before it is sent. The log's watcher, which
+    // compares every routing read, then logs what the read after the recall changed under that
+    // id; without a hook the gate logs it itself from routingRead().
+    void setPresetHook(std::function<void(const QString &batch)> hook) { m_presetHook = std::move(hook); }
     // The log's last error after a failed append; empty when every line was written.
     QString logError() const { return m_logError; }
 
@@ -73,8 +77,8 @@ public:
     // Recalls preset n; the device applies it whole, so what it changed is logged when the full
     // read after it completes (routingRead).
     void recallPreset(int n);
-    // Call after each completed full read: logs what a recalled preset changed. Returns the
-    // changes logged (none when no recall was waiting).
+    // Call after each completed full read: keeps what a recalled preset changed for undo (and
+    // logs it, without a preset hook). Returns those changes (none when no recall was waiting).
     QList<RouteChange> routingRead();
     bool presetPending() const { return m_presetPending; }
 
@@ -83,6 +87,7 @@ public:
 
 private:
     GateResult send(const QMap<int, int> &routes, SwitchSource source, bool force, const QString &undoes);
+    void announce(const QList<RouteChange> &changes);
     void finish(GateResult &result, SwitchSource source, bool force, const QString &undoes);
     bool sendOne(int input, const QList<int> &outputs, int waitCount);
     int routeOf(int output) const;
@@ -95,12 +100,14 @@ private:
     TakeStage m_stage;
     UndoHistory m_history;
     std::function<void(int, int)> m_expect;
+    std::function<void(const QString &)> m_presetHook;
     QString m_logError;
     bool m_busy = false; // a take or undo waits for the device
 
     bool m_presetPending = false;
     QString m_presetDevice;
     QList<int> m_presetBefore;
+    QString m_presetBatch;
 };
 
 } // namespace qk

@@ -174,13 +174,35 @@ TEST(RoutingGate, LogLinesCarryTheSourcePreviousInputAndOneBatchPerAction)
     EXPECT_NE(lines.at(2).batch, lines.at(3).batch);
 }
 
-TEST(RoutingGate, TheWatcherIsToldWhatToExpectBack)
+TEST(RoutingGate, TheWatcherIsToldWhatToExpectBeforeTheSend)
 {
     GateRig r;
     QList<std::pair<int, int>> expected;
-    r.gate.setExpectHook([&expected](int o, int i) { expected.append({ o, i }); });
+    int writesWhenExpected = -1;
+    r.gate.setExpectHook([&](int o, int i) {
+        expected.append({ o, i });
+        writesWhenExpected = int(r.transports.allWrites().size());
+    });
     r.gate.routeToOutputs(3, { 4, 1 }, SwitchSource::Click, 20);
     EXPECT_EQ(expected, (QList<std::pair<int, int>> { { 4, 3 }, { 1, 3 } }));
+    EXPECT_EQ(writesWhenExpected, 0); // announced before the switch went out
+
+    // A recall is credited to its batch before it goes out; the gate then leaves its lines to the
+    // watcher but still keeps it for undo.
+    QString credited;
+    r.gate.setPresetHook([&](const QString &batch) {
+        credited = batch;
+        writesWhenExpected = int(r.transports.allWrites().size());
+    });
+    const int linesBefore = int(r.lines().size());
+    r.gate.recallPreset(1);
+    EXPECT_FALSE(credited.isEmpty());
+    EXPECT_EQ(writesWhenExpected, 1);
+    r.session.state.Route[6] = 8;
+    EXPECT_EQ(r.gate.routingRead(), (QList<RouteChange> { { 6, 1, 8 } }));
+    EXPECT_EQ(r.lines().size(), linesBefore);
+    ASSERT_TRUE(r.gate.history().last(u"00:1A:2B:3C:4D:5E"_s));
+    EXPECT_EQ(r.gate.history().last(u"00:1A:2B:3C:4D:5E"_s)->batch, credited);
 }
 
 TEST(RoutingGate, UndoWalksBackAndRefusesWhenTheRoutingChangedSince)
