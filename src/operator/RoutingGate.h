@@ -82,6 +82,8 @@ public:
     QList<RouteChange> routingRead();
     bool presetPending() const { return m_presetPending; }
 
+    // The key the selected device's log lines and undo actions carry.
+    QString deviceKey() const;
     // Reads the routing ("GET SYS ROUTE-MATRIX") and waits for it; false without an answer.
     bool readRouting(int waitCount);
 
@@ -91,7 +93,6 @@ private:
     void finish(GateResult &result, SwitchSource source, bool force, const QString &undoes);
     bool sendOne(int input, const QList<int> &outputs, int waitCount);
     int routeOf(int output) const;
-    QString deviceKey() const;
 
     DeviceSession &m_session;
     SwitchLog &m_log;

@@ -2,10 +2,12 @@
 
 #include "CliOptions.h"
 
+#include "base/PathText.h"
 #include "base/TextNumbers.h"
 #include "config/AppFolders.h"
 #include "i18n/LanguageText.h"
 #include "link/CommandText.h"
+#include "platform/UserName.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -35,6 +37,10 @@ bool sameKey(const QString &a, const QString &b)
 CliSession::CliSession(const QString &settingsFile, QObject *parent)
     : QObject(parent)
     , device({ transports, wait, serialPorts }, ApplicationFolder(), SettingsPath(settingsFile), 1)
+    // Beside the settings file, as the device files are: the user's data folder by default, and
+    // a test's or a second installation's own folder with --settings.
+    , switchLog(FolderOf(device.settingsPath) + u"/switching-log"_s)
+    , routingGate(device, switchLog, CurrentUserName())
 {
     // The tap sees the text first and hands it on to the parser.
     device.link.setReplySink(&tap);
