@@ -6,6 +6,7 @@
 #include "config/AppFolders.h"
 #include "i18n/LanguageText.h"
 #include "link/CommandText.h"
+#include "platform/UserName.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -35,6 +36,8 @@ bool sameKey(const QString &a, const QString &b)
 CliSession::CliSession(const QString &settingsFile, QObject *parent)
     : QObject(parent)
     , device({ transports, wait, serialPorts }, ApplicationFolder(), SettingsPath(settingsFile), 1)
+    , switchLog(SwitchLogFolder())
+    , routingWatcher(device, switchLog, CurrentUserName())
 {
     // The tap sees the text first and hands it on to the parser.
     device.link.setReplySink(&tap);

@@ -3,6 +3,8 @@
 #include "ReplyTap.h"
 #include "StateReport.h"
 
+#include "operator/RoutingWatcher.h"
+#include "operator/SwitchLog.h"
 #include "platform/QtTransportFactory.h"
 #include "platform/QtWaitService.h"
 #include "platform/SerialPortList.h"
@@ -62,6 +64,9 @@ public:
     SerialPortList serialPorts;
     // The client's device: the application's core, an administrator's view of it.
     DeviceSession device;
+    // Every routing change, the client's own and those its poll sees made at the device.
+    SwitchLog switchLog;
+    RoutingWatcher routingWatcher;
     ReplyTap tap { device.parser };
     QTimer pollTimer;
 

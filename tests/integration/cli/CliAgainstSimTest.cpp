@@ -149,10 +149,19 @@ struct ClientHome
         file.write(line + "\r\n");
     }
 
+    // The client's data folder (its switching log) lies here too.
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"XDG_DATA_HOME"_s, dir.path());
+        return env;
+    }
+
     CliResult run(QStringList args, int timeoutMs = 120000) const
     {
         args << u"--settings"_s << settings;
         QProcess cli;
+        cli.setProcessEnvironment(environment());
         cli.start(binary(u"quillon-cli"_s), args);
         CliResult r;
         if (!cli.waitForStarted(10000) || !cli.waitForFinished(timeoutMs)) {
@@ -603,6 +612,7 @@ TEST(QuillonCli, WatchPrintsFrontPanelChangesUntilStopped)
     ASSERT_TRUE(sim.start(u"QK-HM88M"_s));
     ClientHome home;
     QProcess watch;
+    watch.setProcessEnvironment(home.environment());
     watch.start(binary(u"quillon-cli"_s),
         { u"watch"_s, u"--model"_s, u"QK-HM88M"_s, u"--connect"_s, sim.tcp(), u"--settings"_s,
             home.settings });
