@@ -16,7 +16,7 @@ AppContext::AppContext(
     , services(platform)
     , session(platform.linkServices(), appFolder, SettingsPath(line.SettingsFileName), line.AdminMode)
     , crosspointContext(session.settings, session.catalogue, session.registry, AdminMode)
-    , switchLog(SwitchLogFolder())
+    , switchLog(SwitchLogFolder(session.settingsPath))
     , routingWatcher(session, switchLog, CurrentUserName())
 {
     session.setExchangeLogPath(commandLine.ExchangeLogPath);

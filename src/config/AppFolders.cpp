@@ -29,19 +29,12 @@ QString ApplicationFolder()
         QCoreApplication::applicationDirPath(), QStringLiteral(KESTRELIX_INSTALL_DATADIR));
 }
 
-QString DataFolderPath()
+QString DataFolder()
 {
     const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (base.isEmpty())
         return {};
-    return StripTrailingSlashes(base) + u"/Zelta/"_s + SettingsBaseName();
-}
-
-QString DataFolder()
-{
-    const QString folder = DataFolderPath();
-    if (folder.isEmpty())
-        return {};
+    const QString folder = StripTrailingSlashes(base) + u"/Zelta/"_s + SettingsBaseName();
     // Every missing level, the user data folder's own parents included: a fresh account may
     // have no ~/.local yet, and XDG_DATA_HOME may name a folder that does not exist.
     if (!QDir().mkpath(folder))

@@ -19,8 +19,6 @@ QString ApplicationFolder(const QString &executableFolder, const QString &instal
 // The user's data folder for this application (<user data>/Zelta/Quillon_Kestrelix),
 // both levels created when missing; empty when the platform names no user data folder.
 QString DataFolder();
-// The same folder's path, nothing created.
-QString DataFolderPath();
 // The settings file. `settingsFileName` (from the command line; empty for the
 // default) is used unchanged when it holds a "/"; otherwise it names a file in
 // the data folder (the application folder when there is none). ".ini" is

@@ -28,7 +28,7 @@ void RoutingWatcher::expect(int output, int input)
 
 void RoutingWatcher::creditNextRead(SwitchSource source, const QString &batch)
 {
-    m_credit = std::pair { source, batch };
+    m_credit = Credit { source, batch, kExpectedReads };
 }
 
 bool RoutingWatcher::hasRouting() const
@@ -68,8 +68,8 @@ void RoutingWatcher::routingRead()
         e.previousInput = m_route.at(o);
         e.newInput = route.at(o);
         e.user = m_user;
-        e.source = m_credit ? m_credit->first : SwitchSource::Panel;
-        e.batch = m_credit ? m_credit->second : QString();
+        e.source = m_credit ? m_credit->source : SwitchSource::Panel;
+        e.batch = m_credit ? m_credit->batch : QString();
         lines << e;
     }
     for (auto it = m_expected.begin(); it != m_expected.end();) {
@@ -79,7 +79,8 @@ void RoutingWatcher::routingRead()
             ++it;
     }
     m_route = route;
-    m_credit.reset();
+    if (m_credit && (!lines.isEmpty() || --m_credit->readsLeft <= 0))
+        m_credit.reset();
     if (lines.isEmpty())
         return;
     if (m_log.append(lines))

@@ -37,7 +37,9 @@ public:
     // a routing read may complete during the send's wait.
     void expect(int output, int input);
     // The changes the next routing read finds are logged with source and batch instead of as
-    // panel changes (a preset recall, which the device applies as a whole).
+    // panel changes (a preset recall, which the device applies as a whole). Call it before
+    // sending; reads that find no change (one asked before the recall went out) pass the credit
+    // on, for up to kExpectedReads reads.
     void creditNextRead(SwitchSource source, const QString &batch);
     // Compares the device state's routing with the last one read now, as a routing read does.
     void routingRead();
@@ -63,7 +65,13 @@ private:
     QList<int> m_route; // 1-based, as last read
     int m_selection = 0; // DeviceState::selectionCount of m_route; 0: none read
     QMap<int, Expected> m_expected;
-    std::optional<std::pair<SwitchSource, QString>> m_credit;
+    struct Credit
+    {
+        SwitchSource source = SwitchSource::Panel;
+        QString batch;
+        int readsLeft = kExpectedReads;
+    };
+    std::optional<Credit> m_credit;
 };
 
 } // namespace qk

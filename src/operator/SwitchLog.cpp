@@ -1,7 +1,7 @@
 #include "operator/SwitchLog.h"
 
 #include "base/LogCategories.h"
-#include "config/AppFolders.h"
+#include "base/PathText.h"
 
 #include <QDir>
 #include <QFile>
@@ -147,11 +147,9 @@ std::optional<SwitchLogEntry> ParseSwitchLogLine(QByteArrayView line)
     return e;
 }
 
-QString SwitchLogFolder()
+QString SwitchLogFolder(const QString &settingsPath)
 {
-    // Made with the log's first line: a client run that logs nothing leaves no folder behind.
-    const QString data = DataFolderPath();
-    return data.isEmpty() ? QString() : data + u"/switching-log"_s;
+    return settingsPath.isEmpty() ? QString() : FolderOf(settingsPath) + u"/switching-log"_s;
 }
 
 SwitchLog::SwitchLog(QString folder, std::function<QDateTime()> clock)
@@ -181,7 +179,7 @@ bool SwitchLog::append(const QList<SwitchLogEntry> &entries)
     if (entries.isEmpty())
         return true;
     if (m_folder.isEmpty()) {
-        m_lastError = u"no user data folder to keep the switching log in"_s;
+        m_lastError = u"no folder to keep the switching log in"_s;
         return false;
     }
     if (!QDir().mkpath(m_folder)) {

@@ -179,6 +179,8 @@ TEST(RoutingWatcher, ACreditedReadLogsItsChangesWithThatSource)
     WatchRig rig;
     ASSERT_TRUE(rig.readRouting());
     rig.watcher.creditNextRead(SwitchSource::Preset, u"recall-1"_s);
+    // A read that shows no change yet (asked before the recall) leaves the credit for the next.
+    ASSERT_TRUE(rig.readRouting());
     rig.panel(5, { 1, 2 }, false);
     ASSERT_TRUE(rig.readRouting());
     rig.panel(5, { 3 }, false);

@@ -36,7 +36,7 @@ bool sameKey(const QString &a, const QString &b)
 CliSession::CliSession(const QString &settingsFile, QObject *parent)
     : QObject(parent)
     , device({ transports, wait, serialPorts }, ApplicationFolder(), SettingsPath(settingsFile), 1)
-    , switchLog(SwitchLogFolder())
+    , switchLog(SwitchLogFolder(device.settingsPath))
     , routingWatcher(device, switchLog, CurrentUserName())
 {
     // The tap sees the text first and hands it on to the parser.
