@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -10,7 +11,7 @@ namespace qk {
 struct CliOptions
 {
     QString command; // models, devices, state, route, send, watch, settings, system, input, output, edid, mv,
-                     // walls, wall-upload, relay, rs232, preset, name
+                     // walls, wall-upload, relay, rs232, preset, name, log
     bool help = false; // --help: print the command's help and stop
 
     QString settingsFile; // --settings: the settings file instead of the user's own
@@ -102,6 +103,11 @@ struct CliOptions
     QString nameTarget; // device, internal, input, output
     int nameNumber = 0; // input, output: the number
     QString nameText;
+
+    // log: which lines (empty or invalid: all)
+    int logOutput = 0;
+    QDateTime logSince;
+    QDateTime logUntil;
 
     // The command needs an answering device (else it only reads and writes the device's file).
     bool needsLink() const;

@@ -26,12 +26,12 @@ QString keyForm(const QString &key)
     return QString(k).remove(u':').toLower();
 }
 
-bool sameKey(const QString &a, const QString &b)
+} // namespace
+
+bool SameDeviceKey(const QString &a, const QString &b)
 {
     return !a.trimmed().isEmpty() && keyForm(a) == keyForm(b);
 }
-
-} // namespace
 
 CliSession::CliSession(const QString &settingsFile, QObject *parent)
     : QObject(parent)
@@ -62,7 +62,7 @@ bool CliSession::selectDevice(const CliOptions &options, QString &error)
     if (!options.deviceKey.isEmpty()) {
         for (int k = 1; k < device.registry.KnownDevices.size(); ++k) {
             const DeviceRecord &record = device.registry.KnownDevices.at(k);
-            if (record.Typ != 0 && sameKey(record.MAC, options.deviceKey)) {
+            if (record.Typ != 0 && SameDeviceKey(record.MAC, options.deviceKey)) {
                 index = k;
                 break;
             }

@@ -18,6 +18,10 @@ namespace qk {
 
 struct CliOptions;
 
+// Two device keys name the same device: a serial port with or without its leading zeros
+// (3, 003), a MAC address with or without ":" in any case.
+bool SameDeviceKey(const QString &a, const QString &b);
+
 // The client's composition: the Qt platform services, the application's device session (its
 // catalogue, settings, known devices, device state and link), and the main poll on its own
 // 50 ms timer.
