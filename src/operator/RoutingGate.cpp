@@ -2,6 +2,7 @@
 
 #include "base/Lists.h"
 #include "link/CommandText.h"
+#include "operator/RoutingWatcher.h"
 #include "platform/WaitService.h"
 #include "presets/PresetStore.h"
 #include "session/DeviceSession.h"
@@ -50,7 +51,14 @@ int RoutingGate::routeOf(int output) const
 QString RoutingGate::deviceKey() const
 {
     const DeviceRecord *d = m_session.registry.selectedRecord();
-    return d ? d->MAC : QString();
+    return d ? SwitchLogDeviceKey(*d) : QString();
+}
+
+void RoutingGate::attachWatcher(RoutingWatcher &watcher)
+{
+    m_expect = [&watcher](int output, int input) { watcher.expect(output, input); };
+    m_presetHook = [&watcher](const QString &batch) { watcher.creditNextRead(SwitchSource::Preset, batch); };
+    m_readHook = [&watcher] { watcher.routingRead(); };
 }
 
 bool RoutingGate::sendOne(int input, const QList<int> &outputs, int waitCount)
@@ -191,7 +199,7 @@ void RoutingGate::finish(GateResult &result, SwitchSource source, bool force, co
     if (result.batch.isEmpty())
         result.batch = SwitchLog::newBatchId();
     const DeviceRecord *d = m_session.registry.selectedRecord();
-    const QString key = d ? d->MAC : QString();
+    const QString key = deviceKey();
     QList<SwitchLogEntry> lines;
     for (const RouteChange &c : std::as_const(result.changes)) {
         SwitchLogEntry e;
@@ -227,7 +235,11 @@ bool RoutingGate::readRouting(int waitCount)
     m_session.services.wait.processEvents();
     for (int k = 0; k < waitCount && !matrix(); ++k)
         m_session.services.wait.waitUntil(matrix, CommandSender::kWaitStepMs);
-    return matrix();
+    if (!matrix())
+        return false;
+    if (m_readHook)
+        m_readHook();
+    return true;
 }
 
 GateResult RoutingGate::take()

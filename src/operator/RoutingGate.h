@@ -14,6 +14,7 @@
 namespace qk {
 
 class DeviceSession;
+class RoutingWatcher;
 
 // What one action through the gate did.
 struct GateResult
@@ -55,6 +56,10 @@ public:
     // compares every routing read, then logs what the read after the recall changed under that
     // id; without a hook the gate logs it itself from routingRead().
     void setPresetHook(std::function<void(const QString &batch)> hook) { m_presetHook = std::move(hook); }
+    // Called after readRouting() has the routing: reads outside the poll count as routing reads.
+    void setReadHook(std::function<void()> hook) { m_readHook = std::move(hook); }
+    // Sets the three hooks to the log's watcher.
+    void attachWatcher(RoutingWatcher &watcher);
     // The log's last error after a failed append; empty when every line was written.
     QString logError() const { return m_logError; }
 
@@ -102,6 +107,7 @@ private:
     UndoHistory m_history;
     std::function<void(int, int)> m_expect;
     std::function<void(const QString &)> m_presetHook;
+    std::function<void()> m_readHook;
     QString m_logError;
     bool m_busy = false; // a take or undo waits for the device
 

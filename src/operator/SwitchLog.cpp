@@ -1,6 +1,7 @@
 #include "operator/SwitchLog.h"
 
 #include "base/LogCategories.h"
+#include "base/PathText.h"
 
 #include <QDir>
 #include <QFile>
@@ -146,6 +147,11 @@ std::optional<SwitchLogEntry> ParseSwitchLogLine(QByteArrayView line)
     return e;
 }
 
+QString SwitchLogFolder(const QString &settingsPath)
+{
+    return settingsPath.isEmpty() ? QString() : FolderOf(settingsPath) + u"/switching-log"_s;
+}
+
 SwitchLog::SwitchLog(QString folder, std::function<QDateTime()> clock)
     : m_folder(std::move(folder))
     , m_clock(std::move(clock))
@@ -172,6 +178,10 @@ bool SwitchLog::append(const QList<SwitchLogEntry> &entries)
     m_lastError.clear();
     if (entries.isEmpty())
         return true;
+    if (m_folder.isEmpty()) {
+        m_lastError = u"no folder to keep the switching log in"_s;
+        return false;
+    }
     if (!QDir().mkpath(m_folder)) {
         m_lastError = u"%1: the folder cannot be made"_s.arg(QDir::toNativeSeparators(m_folder));
         return false;
@@ -236,6 +246,8 @@ QList<SwitchLogEntry> SwitchLog::read(const SwitchLogFilter &filter) const
 {
     m_skippedLines = 0;
     QList<SwitchLogEntry> result;
+    if (m_folder.isEmpty())
+        return result;
     const QDateTime since = filter.since.isValid() ? filter.since.toUTC() : QDateTime();
     const QDateTime until = filter.until.isValid() ? filter.until.toUTC() : QDateTime();
     const QDir dir(m_folder);

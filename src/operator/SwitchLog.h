@@ -52,13 +52,17 @@ QByteArray SwitchLogLine(const SwitchLogEntry &entry);
 // The entry a line holds; nullopt when it is not a complete log line.
 std::optional<SwitchLogEntry> ParseSwitchLogLine(QByteArrayView line);
 
+// The log's folder: switching-log beside the settings file, so in the data folder for the
+// default settings, and beside the device files of a settings file given on the command line.
+QString SwitchLogFolder(const QString &settingsPath);
+
 class SwitchLog
 {
 public:
     static constexpr int kKeptMonths = 12;
 
-    // folder: <data folder>/switching-log, created when a line is first written. clock: now
-    // (UTC); empty: the system clock.
+    // folder: SwitchLogFolder(), created when a line is first written; empty: no line can be
+    // written. clock: now (UTC); empty: the system clock.
     explicit SwitchLog(QString folder, std::function<QDateTime()> clock = {});
 
     // Appends the lines to the file of the month of each line's time, flushed before it

@@ -3,6 +3,7 @@
 #include "CliOptions.h"
 #include "CliSession.h"
 #include "CredentialsCommand.h"
+#include "LogCommand.h"
 #include "MvCliCommand.h"
 #include "SettingsReport.h"
 #include "StateReport.h"
@@ -312,6 +313,8 @@ int CliCommands::run(const QStringList &arguments)
         return ip(session, options);
     if (options.command == u"add"_s)
         return add(session, options);
+    if (options.command == u"log"_s)
+        return RunLogCommand(options, session.switchLog, m_out, m_err);
 
     if (!session.selectDevice(options, error))
         return fail(kExitUsage, error);

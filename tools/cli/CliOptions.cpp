@@ -2,6 +2,8 @@
 
 #include <QCommandLineParser>
 
+#include <tuple>
+
 using namespace Qt::StringLiterals;
 
 namespace qk {
@@ -74,6 +76,7 @@ const CommandSpec kCommands[] = {
     { u"name", u" device TEXT | internal TEXT | input N TEXT | output N TEXT",
         u"Set the device's user name or the name of an input or output (kept in the device's file), or "
         u"write the internal name to the device." },
+    { u"log", u"", u"Print the switching log, oldest first: every routing change and who made it." },
 };
 
 const CommandSpec *findCommand(const QString &name)
@@ -138,6 +141,16 @@ QList<OptionSpec> optionsOf(const QString &command)
             list.append({ u"mask", u"M", u"set: the subnet mask." });
             list.append({ u"gateway", u"G", u"set: the gateway (0.0.0.0: none)." });
         }
+        return list;
+    }
+    if (command == u"log"_s) {
+        list.append({ u"device", u"KEY", u"Only the lines of this device, by its key." });
+        list.append({ u"output", u"N", u"Only the lines of output N." });
+        list.append({ u"since", u"DATE",
+            u"Only lines from DATE on: YYYY-MM-DD or YYYY-MM-DDTHH:MM[:SS], local time unless it ends in Z "
+            u"or an offset." });
+        list.append({ u"until", u"DATE", u"Only lines up to DATE (a date alone: to the end of that day)." });
+        list.append({ u"json", nullptr, u"Print the lines as one JSON array." });
         return list;
     }
     list += QList<OptionSpec>(std::begin(kDeviceOptions), std::end(kDeviceOptions));
@@ -222,7 +235,7 @@ bool takesValue(const QString &name)
         u"resolution"_s, u"user-resolution"_s, u"mode"_s, u"no-signal"_s, u"rotation"_s, u"pattern"_s,
         u"layout"_s, u"window"_s, u"view"_s, u"crop"_s, u"layer"_s, u"show"_s, u"export"_s, u"port"_s,
         u"speed"_s, u"target"_s, u"local-port"_s, u"address"_s, u"mask"_s, u"gateway"_s,
-        u"credentials-file"_s };
+        u"credentials-file"_s, u"since"_s, u"until"_s };
     return names.contains(name);
 }
 
@@ -407,6 +420,24 @@ bool parseMvOptions(const Has &has, const Value &value, CliOptions::Mv &mv, QStr
     return true;
 }
 
+// A time of the log's filter: an ISO date (its start, or with endOfDay its last millisecond) or
+// date and time, with "T" or a blank between them.
+bool parseLogTime(const QString &text, bool endOfDay, QDateTime &time)
+{
+    const QString t = text.trimmed();
+    // QDate's ISO parsing would take the date of a date and time alone.
+    const QDate date = t.size() == 10 ? QDate::fromString(t, Qt::ISODate) : QDate();
+    if (date.isValid()) {
+        time = endOfDay ? date.endOfDay() : date.startOfDay();
+        return true;
+    }
+    QString iso = t;
+    if (iso.size() > 10 && iso.at(10) == u' ')
+        iso[10] = u'T';
+    time = QDateTime::fromString(iso, Qt::ISODateWithMs);
+    return time.isValid();
+}
+
 } // namespace
 
 bool CliOptions::needsDevice() const
@@ -574,6 +605,22 @@ bool ParseCliOptions(const QStringList &arguments, CliOptions &options, QString 
         return false;
     }
 
+    if (first == u"log"_s) {
+        options.deviceKey = value(u"device").trimmed();
+        options.json = has(u"json");
+        if (has(u"output") && !toInt(value(u"output"), 1, 999, options.logOutput)) {
+            error = u"--output wants an output number, not \"%1\""_s.arg(value(u"output"));
+            return false;
+        }
+        for (const auto &[name, time, endOfDay] : { std::tuple { u"since", &options.logSince, false },
+                 std::tuple { u"until", &options.logUntil, true } }) {
+            if (has(name) && !parseLogTime(value(name), endOfDay, *time)) {
+                error = u"--%1 wants a date YYYY-MM-DD or a date and time YYYY-MM-DDTHH:MM[:SS], not \"%2\""_s
+                            .arg(QString::fromUtf16(name), value(name));
+                return false;
+            }
+        }
+    }
     if (first == u"edid"_s)
         return true;
     if (first == u"discover"_s || first == u"ip"_s) {

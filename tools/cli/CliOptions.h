@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -11,7 +12,7 @@ namespace qk {
 struct CliOptions
 {
     QString command; // models, devices, state, route, send, watch, settings, system, input, output, edid, mv,
-                     // walls, wall-upload, relay, rs232, preset, name, lock, unlock, locks, undo
+                     // walls, wall-upload, relay, rs232, preset, name, log, lock, unlock, locks, undo
     bool help = false; // --help: print the command's help and stop
 
     QString settingsFile; // --settings: the settings file instead of the user's own
@@ -107,6 +108,11 @@ struct CliOptions
     int nameNumber = 0; // input, output: the number
     QString nameText;
 
+    // log: which lines (empty or invalid: all)
+    int logOutput = 0;
+    QDateTime logSince;
+    QDateTime logUntil;
+
     // The command needs an answering device (else it only reads and writes the device's file).
     bool needsLink() const;
 
@@ -125,7 +131,7 @@ enum CliExit {
     kExitNotApplied = 5, // ip set: the module did not take the values
     kExitNoSecretStore = 3, // credentials set: no secret store answered, nothing was kept
     kExitNotTaken = 5, // route, undo: the device did not take every route
-    kExitLocked = 6, // route: a locked output without --force; lock: no such output
+    kExitLocked = 6, // route: a locked output without --force
     kExitUndoRefused = 7, // undo: the outputs were switched since, or nothing to undo
 };
 

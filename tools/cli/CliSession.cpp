@@ -2,7 +2,6 @@
 
 #include "CliOptions.h"
 
-#include "base/PathText.h"
 #include "base/TextNumbers.h"
 #include "config/AppFolders.h"
 #include "i18n/LanguageText.h"
@@ -27,21 +26,21 @@ QString keyForm(const QString &key)
     return QString(k).remove(u':').toLower();
 }
 
-bool sameKey(const QString &a, const QString &b)
+} // namespace
+
+bool SameDeviceKey(const QString &a, const QString &b)
 {
     return !a.trimmed().isEmpty() && keyForm(a) == keyForm(b);
 }
 
-} // namespace
-
 CliSession::CliSession(const QString &settingsFile, QObject *parent)
     : QObject(parent)
     , device({ transports, wait, serialPorts }, ApplicationFolder(), SettingsPath(settingsFile), 1)
-    // Beside the settings file, as the device files are: the user's data folder by default, and
-    // a test's or a second installation's own folder with --settings.
-    , switchLog(FolderOf(device.settingsPath) + u"/switching-log"_s)
+    , switchLog(SwitchLogFolder(device.settingsPath))
+    , routingWatcher(device, switchLog, CurrentUserName())
     , routingGate(device, switchLog, CurrentUserName())
 {
+    routingGate.attachWatcher(routingWatcher);
     // The tap sees the text first and hands it on to the parser.
     device.link.setReplySink(&tap);
     pollTimer.setInterval(kPollIntervalMs);
@@ -65,7 +64,7 @@ bool CliSession::selectDevice(const CliOptions &options, QString &error)
     if (!options.deviceKey.isEmpty()) {
         for (int k = 1; k < device.registry.KnownDevices.size(); ++k) {
             const DeviceRecord &record = device.registry.KnownDevices.at(k);
-            if (record.Typ != 0 && sameKey(record.MAC, options.deviceKey)) {
+            if (record.Typ != 0 && SameDeviceKey(record.MAC, options.deviceKey)) {
                 index = k;
                 break;
             }
