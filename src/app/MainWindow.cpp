@@ -15,6 +15,7 @@
 #include "i18n/ui/ApplyLanguageToForm.h"
 #include "i18n/ui/FormControls.h"
 #include "multiviewer/ui/MvDialog.h"
+#include "operator/ui/SwitchLogWindow.h"
 #include "platform/DialogService.h"
 #include "platform/ShellService.h"
 #include "platform/WaitService.h"
@@ -186,6 +187,8 @@ void MainWindow::buildMenus()
     connect(m_changeNames, &QAction::triggered, this, &MainWindow::openNames);
     m_short = menuItem(m_fileMenu, u"mnuSHORT"_s, u"Седения о приборе"_s);
     connect(m_short, &QAction::triggered, this, &MainWindow::showShortInfo);
+    m_switchLog = menuItem(m_fileMenu, u"mnuSWITCH_LOG"_s, u"Журнал переключений"_s);
+    connect(m_switchLog, &QAction::triggered, this, &MainWindow::openSwitchLog);
     m_settings = menuItem(m_fileMenu, u"mnuSETTINGS"_s, u"Настройки..."_s);
     connect(m_settings, &QAction::triggered, this, &MainWindow::openSettings);
     m_sp2 = separator(m_fileMenu, u"mnuSP2"_s);
@@ -384,7 +387,7 @@ void MainWindow::RefreshMainMenus()
 
     m_short->setEnabled(registry.SelectedDevice != 0);
     m_changeNames->setEnabled(registry.SelectedDevice != 0);
-    for (QAction *adminOnly : { m_sp1, m_clearHistory, m_changeNames, m_settings, m_search })
+    for (QAction *adminOnly : { m_sp1, m_clearHistory, m_changeNames, m_switchLog, m_settings, m_search })
         adminOnly->setVisible(admin);
 }
 
@@ -501,6 +504,20 @@ void MainWindow::showShortInfo()
     box.setText(ShortDeviceText(
         *record, m_session.selectedModel(), m_session.state, m_session.messages, m_session.settings.Tongue));
     box.exec();
+}
+
+void MainWindow::openSwitchLog()
+{
+    if (!m_switchLogWindow) {
+        m_switchLogWindow
+            = new SwitchLogWindow(m_app.switchLog, m_session.registry, m_session.messages, this);
+        m_switchLogWindow->setAttribute(Qt::WA_DeleteOnClose);
+        connect(&m_app.routingWatcher, &RoutingWatcher::logged, m_switchLogWindow, &SwitchLogWindow::load);
+        ApplyLanguageToForm(m_session.language, m_switchLogWindow);
+    }
+    m_switchLogWindow->load();
+    m_switchLogWindow->show();
+    m_switchLogWindow->raise();
 }
 
 void MainWindow::openSettings()

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
 
 class QAction;
@@ -20,6 +21,7 @@ class AppContext;
 class DeviceSession;
 class ButtonBar;
 class CrosspointView;
+class SwitchLogWindow;
 
 class MainWindow : public QMainWindow
 {
@@ -76,6 +78,8 @@ public:
     void openPresets();
     // mnuCHANGE_NAMES: the names editor; kept names are saved and the matrix redrawn.
     void openNames();
+    // mnuSWITCH_LOG: the switching log window (not modal; read again whenever a line is logged).
+    void openSwitchLog();
 
     // Hands the link to a dialog (off: the poll stops, the link closes, the indicator shows
     // the setting-up state) and takes it back (on).
@@ -144,6 +148,8 @@ private:
     QAction *m_clearHistory = nullptr;
     QAction *m_changeNames = nullptr;
     QAction *m_short = nullptr;
+    QAction *m_switchLog = nullptr;
+    QPointer<SwitchLogWindow> m_switchLogWindow;
     QAction *m_settings = nullptr;
     QAction *m_sp2 = nullptr;
     QAction *m_exit = nullptr;

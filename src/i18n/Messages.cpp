@@ -163,13 +163,29 @@ const std::array<QString, Messages::kCount + 1> &builtinTable()
         u"Неверный PIN"_s, // 146
         u"Данные не переданы: нет связи с прибором"_s, // 147
         u"Неверная escape-последовательность в позиции %1"_s, // 148
+        u"Время"_s, // 149
+        u"Прибор"_s, // 150
+        u"Выход"_s, // 151
+        u"Переключение"_s, // 152
+        u"Пользователь"_s, // 153
+        u"Источник"_s, // 154
+        u"Щелчок"_s, // 155
+        u"Пресет"_s, // 156
+        u"Применение"_s, // 157
+        u"Отмена"_s, // 158
+        u"Клиент"_s, // 159
+        u"Передняя панель"_s, // 160
+        u"Все приборы"_s, // 161
+        u"Все выходы"_s, // 162
+        u"принудительно"_s, // 163
+        u"Пропущено повреждённых строк журнала: %1"_s, // 164
     };
     return table;
 }
 
 constexpr int kGrowStep = 10;
 
-static_assert(static_cast<int>(Msg::BadEscape) == Messages::kCount, "Msg names the whole table");
+static_assert(static_cast<int>(Msg::SwitchLogLinesSkipped) == Messages::kCount, "Msg names the whole table");
 
 } // namespace
 

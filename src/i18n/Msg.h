@@ -153,6 +153,22 @@ enum class Msg : int {
     WrongPin = 146,
     PassThroughNotSent = 147,
     BadEscape = 148, // %1 position
+    SwitchLogTime = 149, // the switching log's column headers
+    SwitchLogDevice = 150,
+    SwitchLogOutput = 151,
+    SwitchLogSwitch = 152,
+    SwitchLogUser = 153,
+    SwitchLogSource = 154,
+    SwitchByClick = 155, // who made a switch, one per SwitchSource
+    SwitchByPreset = 156,
+    SwitchByTake = 157,
+    SwitchByUndo = 158,
+    SwitchByClient = 159,
+    SwitchAtPanel = 160,
+    AllDevices = 161,
+    AllOutputs = 162,
+    SwitchForced = 163, // a switch sent past a lock
+    SwitchLogLinesSkipped = 164, // %1 the number of lines
 };
 
 } // namespace qk

@@ -152,6 +152,13 @@ QString SwitchLogFolder(const QString &settingsPath)
     return settingsPath.isEmpty() ? QString() : FolderOf(settingsPath) + u"/switching-log"_s;
 }
 
+bool SwitchLogFilter::matches(const SwitchLogEntry &e) const
+{
+    return (deviceKey.isEmpty() || e.deviceKey.compare(deviceKey, Qt::CaseInsensitive) == 0)
+        && (output == 0 || e.output == output) && (!since.isValid() || e.time >= since)
+        && (!until.isValid() || e.time <= until);
+}
+
 SwitchLog::SwitchLog(QString folder, std::function<QDateTime()> clock)
     : m_folder(std::move(folder))
     , m_clock(std::move(clock))
@@ -274,14 +281,8 @@ QList<SwitchLogEntry> SwitchLog::read(const SwitchLogFilter &filter) const
                 ++m_skippedLines;
                 continue;
             }
-            if (!filter.deviceKey.isEmpty()
-                && e->deviceKey.compare(filter.deviceKey, Qt::CaseInsensitive) != 0)
-                continue;
-            if (filter.output != 0 && e->output != filter.output)
-                continue;
-            if ((since.isValid() && e->time < since) || (until.isValid() && e->time > until))
-                continue;
-            result << *e;
+            if (filter.matches(*e))
+                result << *e;
         }
     }
     std::stable_sort(result.begin(), result.end(),

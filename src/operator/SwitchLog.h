@@ -44,6 +44,8 @@ struct SwitchLogFilter
     int output = 0;
     QDateTime since;
     QDateTime until;
+
+    bool matches(const SwitchLogEntry &entry) const;
 };
 
 // One log line without its line end, keys in the fixed order "time","device","name","output",

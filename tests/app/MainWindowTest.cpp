@@ -290,7 +290,7 @@ TEST(MainWindowModes, AdministratorSeesEverythingAndTheExchangeLineOnRequest)
     MainWindow &w = rig.start();
     EXPECT_EQ(visibleFileMenu(w),
         (QStringList { u"mnuSEARCH"_s, u"mnuLAST"_s, u"mnuSP1"_s, u"mnuLASTN_CLEAR"_s, u"mnuCHANGE_NAMES"_s,
-            u"mnuSHORT"_s, u"mnuSETTINGS"_s, u"mnuSP2"_s, u"mnuEXIT"_s }));
+            u"mnuSHORT"_s, u"mnuSWITCH_LOG"_s, u"mnuSETTINGS"_s, u"mnuSP2"_s, u"mnuEXIT"_s }));
     EXPECT_FALSE(w.buttonBar()->settingsButton()->isHidden());
     // Windows of later versions are offered but not enabled; the settings and the search are.
     EXPECT_FALSE(action(w, u"mnuCHANGE_NAMES"_s)->isEnabled());
