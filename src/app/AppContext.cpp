@@ -18,7 +18,9 @@ AppContext::AppContext(
     , crosspointContext(session.settings, session.catalogue, session.registry, AdminMode)
     , switchLog(SwitchLogFolder(session.settingsPath))
     , routingWatcher(session, switchLog, CurrentUserName())
+    , routingGate(session, switchLog, CurrentUserName())
 {
+    routingGate.attachWatcher(routingWatcher);
     session.setExchangeLogPath(commandLine.ExchangeLogPath);
 }
 

@@ -3,6 +3,7 @@
 #include "app/AboutDialog.h"
 #include "app/AppContext.h"
 #include "app/ButtonBar.h"
+#include "app/OperatorControls.h"
 #include "app/ShortInfoDialog.h"
 #include "base/TextNumbers.h"
 #include "base/TextTokens.h"
@@ -20,7 +21,6 @@
 #include "platform/ShellService.h"
 #include "platform/WaitService.h"
 #include "presets/PresetEntries.h"
-#include "presets/PresetStore.h"
 #include "presets/ui/NamesDialog.h"
 #include "presets/ui/PresetsDialog.h"
 #include "session/ShortDeviceText.h"
@@ -124,8 +124,10 @@ MainWindow::MainWindow(AppContext &app, QWidget *parent)
     m_bar = new ButtonBar(central);
     layout->addWidget(m_bar);
     setCentralWidget(central);
+    m_operator = new OperatorControls(app, *this, *m_bar);
 
     buildMenus();
+    m_operator->setMenuItems(m_takeMode, m_undo);
 
     // F1..F12 recall presets wherever the focus is in this window. A shortcut fires
     // only for the bare key, so Shift, Ctrl or Alt held never recalls.
@@ -189,6 +191,10 @@ void MainWindow::buildMenus()
     connect(m_short, &QAction::triggered, this, &MainWindow::showShortInfo);
     m_switchLog = menuItem(m_fileMenu, u"mnuSWITCH_LOG"_s, u"Журнал переключений"_s);
     connect(m_switchLog, &QAction::triggered, this, &MainWindow::openSwitchLog);
+    m_takeMode = menuItem(m_fileMenu, u"mnuTAKE_MODE"_s, u"Режим предварительного выбора"_s);
+    m_undo = menuItem(m_fileMenu, u"mnuUNDO"_s, u"Отменить переключение"_s);
+    m_undo->setShortcut(QKeySequence::Undo);
+    m_undo->setShortcutContext(Qt::WindowShortcut);
     m_settings = menuItem(m_fileMenu, u"mnuSETTINGS"_s, u"Настройки..."_s);
     connect(m_settings, &QAction::triggered, this, &MainWindow::openSettings);
     m_sp2 = separator(m_fileMenu, u"mnuSP2"_s);
@@ -209,6 +215,7 @@ void MainWindow::setCrosspoint(CrosspointView *view)
     m_client->setWidget(view);
     // The output menu's items are this window's menu items (mnuOUT), also for the language files.
     view->setOutputMenuOwner(this);
+    m_operator->setCrosspoint(view);
     connect(this, &MainWindow::matrixClearRequested, view, &CrosspointView::requestClearMatrix);
     connect(view, &CrosspointView::multiviewerEditorRequested, this, &MainWindow::openMultiviewerEditor);
     if (m_loaded)
@@ -409,6 +416,7 @@ void MainWindow::RefreshMainWindow()
         m_bar->presetsButton()->setVisible(admin || s.USERAllowAlterPresets != 0);
         m_bar->presetsGroup()->raise();
     }
+    m_operator->refresh();
 }
 
 void MainWindow::FillPresetList()
@@ -431,7 +439,7 @@ void MainWindow::presetChosen(int position)
     if (position < 0 || position >= m_session.selectedModel().presets)
         return;
     const int n = LeadingInt(ItemKey(m_bar->presetList()->itemData(position).toString()));
-    RecallPreset(m_session, n);
+    m_operator->recallPreset(n);
 }
 
 void MainWindow::PresetShortcut(int key, Qt::KeyboardModifiers modifiers)

@@ -21,6 +21,7 @@ class AppContext;
 class DeviceSession;
 class ButtonBar;
 class CrosspointView;
+class OperatorControls;
 class SwitchLogWindow;
 
 class MainWindow : public QMainWindow
@@ -92,6 +93,7 @@ public:
     QTimer &pollTimer() { return m_pollTimer; }
 
     ButtonBar *buttonBar() const { return m_bar; }
+    OperatorControls *operatorControls() const { return m_operator; }
     QScrollArea *clientArea() const { return m_client; }
     QAction *historyEntry(int index) const { return m_history.value(index); }
 
@@ -124,6 +126,7 @@ private:
     AppContext &m_app;
     DeviceSession &m_session;
     ButtonBar *m_bar = nullptr;
+    OperatorControls *m_operator = nullptr;
     QScrollArea *m_client = nullptr;
     CrosspointView *m_crosspoint = nullptr;
     QTimer m_pollTimer;
@@ -151,6 +154,8 @@ private:
     QAction *m_switchLog = nullptr;
     QPointer<SwitchLogWindow> m_switchLogWindow;
     QAction *m_settings = nullptr;
+    QAction *m_takeMode = nullptr;
+    QAction *m_undo = nullptr;
     QAction *m_sp2 = nullptr;
     QAction *m_exit = nullptr;
     QMenu *m_helpMenu = nullptr;

@@ -169,6 +169,18 @@ enum class Msg : int {
     AllOutputs = 162,
     SwitchForced = 163, // a switch sent past a lock
     SwitchLogLinesSkipped = 164, // %1 the number of lines
+    TakeMode = 165,
+    TakeStaged = 166, // %1 the number of staged outputs
+    CancelStaged = 167, // %1 the number of staged outputs
+    LockedOutputsSkipped = 168, // %1 the outputs
+    OutputLocked = 169, // %1 the output
+    RoutesNotTaken = 170, // %1 the outputs
+    ConfirmPresetOverLocks = 171, // %1 the preset, %2 the locked outputs
+    LockedOutputsTitle = 172,
+    UndoRefused = 173, // %1 the outputs
+    NothingToUndo = 174,
+    SwitchUndone = 175, // %1 the outputs
+    SwitchLogNotWritten = 176, // %1 the reason
 };
 
 } // namespace qk

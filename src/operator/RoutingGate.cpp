@@ -81,6 +81,26 @@ bool RoutingGate::sendOne(int input, const QList<int> &outputs, int waitCount)
     return answered;
 }
 
+QList<int> RoutingGate::clickTargets(int output) const
+{
+    const DeviceState &s = m_session.state;
+    if (output < 1 || output > s.TotalOutputs())
+        return {};
+    switch (ListAt(s.OutputCell, output).Kind) {
+    case DisplayCell::kPlain:
+    case DisplayCell::kMultiviewer:
+    case DisplayCell::kAudio:
+        return { output };
+    case DisplayCell::kWall: {
+        QList<int> wall = s.wallOutputs(s.wallOf(output));
+        std::sort(wall.begin(), wall.end());
+        return wall;
+    }
+    default:
+        return {};
+    }
+}
+
 GateResult RoutingGate::routeSelected(int input, int output)
 {
     DeviceState &s = m_session.state;
@@ -89,20 +109,9 @@ GateResult RoutingGate::routeSelected(int input, int output)
     GateResult result;
     if (output < 1 || output > s.TotalOutputs() || input < 1 || input > s.InputCount)
         return result;
-    QList<int> targets;
-    switch (ListAt(s.OutputCell, output).Kind) {
-    case DisplayCell::kPlain:
-    case DisplayCell::kMultiviewer:
-    case DisplayCell::kAudio:
-        targets = { output };
-        break;
-    case DisplayCell::kWall:
-        targets = s.wallOutputs(s.wallOf(output));
-        std::sort(targets.begin(), targets.end());
-        break;
-    default:
+    QList<int> targets = clickTargets(output);
+    if (targets.isEmpty())
         return result;
-    }
     result.skipped = m_locks.lockedAmong(targets);
     for (const int o : std::as_const(result.skipped))
         targets.removeAll(o);

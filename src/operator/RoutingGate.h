@@ -63,6 +63,9 @@ public:
     // The log's last error after a failed append; empty when every line was written.
     QString logError() const { return m_logError; }
 
+    // The outputs a click on output switches: the whole video wall it belongs to, else itself;
+    // empty for a row that is no output.
+    QList<int> clickTargets(int output) const;
     // A cell click or the output menu's input: the input to the output, or to the whole video
     // wall the output belongs to, as RouteSelected does; sets SelectedInput/SelectedOutput.
     GateResult routeSelected(int input, int output);
