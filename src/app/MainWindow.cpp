@@ -439,7 +439,8 @@ void MainWindow::presetChosen(int position)
     if (position < 0 || position >= m_session.selectedModel().presets)
         return;
     const int n = LeadingInt(ItemKey(m_bar->presetList()->itemData(position).toString()));
-    m_operator->recallPreset(n);
+    if (!m_operator->recallPreset(n))
+        m_bar->presetList()->setCurrentIndex(-1);
 }
 
 void MainWindow::PresetShortcut(int key, Qt::KeyboardModifiers modifiers)
@@ -606,6 +607,7 @@ void MainWindow::openPresets()
     // The main poll keeps running: a recall's full read shows the device's new state.
     {
         PresetsDialog dialog(m_session, m_app.services.dialogs, this);
+        dialog.setRecall([this](int n) { return m_operator->recallPreset(n); });
         ApplyLanguageToForm(m_session.language, &dialog);
         dialog.load();
         dialog.exec(); // writes the device's file as it closes

@@ -131,7 +131,7 @@ void OperatorControls::undo()
     refresh();
 }
 
-void OperatorControls::recallPreset(int n)
+bool OperatorControls::recallPreset(int n)
 {
     RoutingGate &gate = m_app.routingGate;
     const QList<int> locked = gate.locks().locked();
@@ -143,9 +143,10 @@ void OperatorControls::recallPreset(int n)
             messages.text(Msg::LockedOutputsTitle), DialogService::Buttons::OkCancel,
             DialogService::Icon::Exclamation);
         if (answer == DialogService::Answer::Cancel)
-            return;
+            return false;
     }
     gate.recallPreset(n);
+    return true;
 }
 
 void OperatorControls::refresh()

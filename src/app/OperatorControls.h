@@ -35,8 +35,9 @@ public:
     void take();
     void cancelTake();
     void undo();
-    // Recalls preset n through the gate; asks first when the device has locked outputs.
-    void recallPreset(int n);
+    // Recalls preset n through the gate; asks first when the device has locked outputs. False
+    // when the operator kept it from going out.
+    bool recallPreset(int n);
     // The buttons' captions and states from the stage (after a language change too).
     void refresh();
 
