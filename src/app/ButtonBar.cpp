@@ -138,7 +138,7 @@ ButtonBar::ButtonBar(QWidget *parent)
 
     // Take mode: the toggle, and take and cancel for the staged routes.
     m_frameTake = group(this, u"frameTAKE"_s);
-    m_frameTake->setGeometry(TwipsRect(0, 140, 4140, 435));
+    m_frameTake->setGeometry(TwipsRect(0, 140, 4320, 435));
     auto textButton
         = [this](const QString &name, const QRect &rect, const QString &caption, const QString &tip) {
               auto *b = new QToolButton(m_frameTake);
@@ -148,14 +148,14 @@ ButtonBar::ButtonBar(QWidget *parent)
               b->setToolTip(tip);
               return b;
           };
-    m_cmdTakeMode = textButton(u"cmdTAKE_MODE"_s, TwipsRect(0, 60, 1200, 315), u"Предв. выбор"_s,
+    m_cmdTakeMode = textButton(u"cmdTAKE_MODE"_s, TwipsRect(0, 60, 1440, 315), u"Предв. выбор"_s,
         u"Режим предварительного выбора: щелчки готовят переключения, «Применить» отправляет их вместе"_s);
     m_cmdTakeMode->setCheckable(true);
     connect(m_cmdTakeMode, &QToolButton::toggled, this, &ButtonBar::takeModeToggled);
-    m_cmdTake = textButton(u"cmdTAKE"_s, TwipsRect(1260, 60, 1380, 315), u"Применить"_s,
+    m_cmdTake = textButton(u"cmdTAKE"_s, TwipsRect(1500, 60, 1380, 315), u"Применить"_s,
         u"Отправить подготовленные переключения (Enter)"_s);
     connect(m_cmdTake, &QToolButton::clicked, this, &ButtonBar::takeRequested);
-    m_cmdCancelTake = textButton(u"cmdCANCEL_TAKE"_s, TwipsRect(2700, 60, 1380, 315), u"Сбросить"_s,
+    m_cmdCancelTake = textButton(u"cmdCANCEL_TAKE"_s, TwipsRect(2940, 60, 1380, 315), u"Сбросить"_s,
         u"Отказаться от подготовленных переключений (Esc)"_s);
     connect(m_cmdCancelTake, &QToolButton::clicked, this, &ButtonBar::cancelTakeRequested);
     m_cmdTake->hide();

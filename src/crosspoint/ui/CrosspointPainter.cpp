@@ -346,8 +346,8 @@ QRect CrosspointPainter::lockMarkRect(const CrosspointLayout &l, int row)
     if (row < 0 || row >= l.rows.size())
         return {};
     const QRect caption = twipsRectToPixels(l.rows.at(row).captionRect);
-    const int side = std::clamp(caption.height() / 2, 8, 14);
-    return { caption.left() + 2, caption.center().y() - side / 2, side * 3 / 4, side };
+    const int side = std::clamp(caption.height() / 4, 10, 16);
+    return { caption.left() + 4, caption.center().y() - side / 2, side * 3 / 4, side };
 }
 
 void CrosspointPainter::paintLock(QPainter &p, const QRect &r)
