@@ -112,23 +112,15 @@ GateResult RoutingGate::routeSelected(int input, int output)
     QList<int> targets = clickTargets(output);
     if (targets.isEmpty())
         return result;
+    // A wall shows one picture: with any of its outputs locked none of them is switched.
     result.skipped = m_locks.lockedAmong(targets);
-    for (const int o : std::as_const(result.skipped))
-        targets.removeAll(o);
-    if (targets.isEmpty())
+    if (!result.skipped.isEmpty())
         return result;
     for (const int o : std::as_const(targets))
         result.changes.append({ o, routeOf(o), input });
     result.outcome = GateResult::Outcome::Sent;
     announce(result.changes);
-    if (result.skipped.isEmpty()) {
-        m_session.commands.RouteSelected();
-    } else {
-        // Part of a wall is locked: the rest goes as RouteSelected would send it.
-        s.RouteChanged = 1;
-        ++s.routeSwitches;
-        result.answered = sendOne(input, targets, DeviceCommands::kRouteWait);
-    }
+    m_session.commands.RouteSelected();
     finish(result, SwitchSource::Click, false, {});
     return result;
 }

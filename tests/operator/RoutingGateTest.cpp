@@ -33,12 +33,18 @@ TEST(RoutingGate, EveryPathLeavesLockedOutputsOut)
         { "click", [](GateRig &r) { return r.gate.routeSelected(3, 2); }, {}, { 2 } },
         { "click elsewhere", [](GateRig &r) { return r.gate.routeSelected(3, 1); },
             { u"SET IN3 VIDEO OUT1"_s }, {} },
-        { "wall click",
+        { "wall click", // a wall with a locked output is left whole
             [](GateRig &r) {
                 makeWall(r.session.state, { 5, 4 });
                 return r.gate.routeSelected(6, 5);
             },
-            { u"SET IN6 VIDEO OUT5"_s }, { 4 } },
+            {}, { 4 } },
+        { "free wall click",
+            [](GateRig &r) {
+                makeWall(r.session.state, { 6, 5 });
+                return r.gate.routeSelected(6, 5);
+            },
+            { u"SET IN6 VIDEO OUT5,6"_s }, {} },
         { "header",
             [](GateRig &r) {
                 return r.gate.routeToOutputs(7, { 1, 2, 3, 4 }, SwitchSource::Click, 20);

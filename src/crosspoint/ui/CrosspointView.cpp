@@ -460,7 +460,14 @@ void CrosspointView::cellPressed(int column, int row, Qt::MouseButton button, co
     }
     if (m_gate) {
         if (m_takeMode) {
-            stage(input, m_gate->clickTargets(output));
+            const QList<int> targets = m_gate->clickTargets(output);
+            // A wall is staged whole or not at all, as it is switched.
+            GateResult refused;
+            refused.skipped = m_gate->locks().lockedAmong(targets);
+            if (refused.skipped.isEmpty())
+                stage(input, targets);
+            else
+                emit routed(refused);
             return;
         }
         if (!m_gate->locks().isLocked(output))
