@@ -1,6 +1,7 @@
 #include "app/AppContext.h"
 
 #include "config/AppFolders.h"
+#include "platform/UserName.h"
 
 namespace qk {
 
@@ -15,7 +16,11 @@ AppContext::AppContext(
     , services(platform)
     , session(platform.linkServices(), appFolder, SettingsPath(line.SettingsFileName), line.AdminMode)
     , crosspointContext(session.settings, session.catalogue, session.registry, AdminMode)
+    , switchLog(SwitchLogFolder(session.settingsPath))
+    , routingWatcher(session, switchLog, CurrentUserName())
+    , routingGate(session, switchLog, CurrentUserName())
 {
+    routingGate.attachWatcher(routingWatcher);
     session.setExchangeLogPath(commandLine.ExchangeLogPath);
 }
 

@@ -6,6 +6,9 @@
 #include "app/AppServices.h"
 #include "crosspoint/AppCrosspointContext.h"
 #include "i18n/ui/FormRegistry.h"
+#include "operator/RoutingGate.h"
+#include "operator/RoutingWatcher.h"
+#include "operator/SwitchLog.h"
 #include "session/CommandLine.h"
 #include "session/DeviceSession.h"
 
@@ -35,6 +38,11 @@ public:
     DeviceSession session;
     AppCrosspointContext crosspointContext;
     FormRegistry forms;
+    // Every routing change, the program's own and those seen at the device.
+    SwitchLog switchLog;
+    RoutingWatcher routingWatcher;
+    // Every switch the windows send goes through it: locks, take mode, log lines, undo.
+    RoutingGate routingGate;
 
     // Makes the current language (the command line's when it is available) the one in use
     // and rebuilds the messages; each window then applies it itself.

@@ -9,6 +9,7 @@
 #include "discovery/ui/SearchDialog.h"
 #include "edid/ui/EdidDialog.h"
 #include "multiviewer/ui/MvDialog.h"
+#include "operator/ui/SwitchLogWindow.h"
 #include "peripherals/ui/PeripheralsDialog.h"
 #include "platform/QtDatagramSocket.h"
 #include "presets/ui/NamesDialog.h"
@@ -72,6 +73,9 @@ void RegisterAppForms(AppContext &app)
         [&app] { return std::make_unique<PresetsDialog>(app.session, app.services.dialogs); });
     app.forms.registerForm(u"frmCHANGE_NAMES"_s,
         [&app] { return std::make_unique<NamesDialog>(app.session, app.services.dialogs); });
+    app.forms.registerForm(u"frmSWITCH_LOG"_s, [&app] {
+        return std::make_unique<SwitchLogWindow>(app.switchLog, app.session.registry, app.session.messages);
+    });
 }
 
 std::unique_ptr<MainWindow> MakeMainWindow(AppContext &app)

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -135,6 +136,31 @@ ButtonBar::ButtonBar(QWidget *parent)
         = pictureButton(m_frameOptions, u"cmdABOUT"_s, TwipsRect(660, 105, 315, 315), u"О программе"_s);
     m_cmdAbout->installEventFilter(this);
 
+    // Take mode: the toggle, and take and cancel for the staged routes.
+    m_frameTake = group(this, u"frameTAKE"_s);
+    m_frameTake->setGeometry(TwipsRect(0, 140, 4320, 435));
+    auto textButton
+        = [this](const QString &name, const QRect &rect, const QString &caption, const QString &tip) {
+              auto *b = new QToolButton(m_frameTake);
+              b->setObjectName(name);
+              b->setGeometry(rect);
+              b->setText(caption);
+              b->setToolTip(tip);
+              return b;
+          };
+    m_cmdTakeMode = textButton(u"cmdTAKE_MODE"_s, TwipsRect(0, 60, 1440, 315), u"Предв. выбор"_s,
+        u"Режим предварительного выбора: щелчки готовят переключения, «Применить» отправляет их вместе"_s);
+    m_cmdTakeMode->setCheckable(true);
+    connect(m_cmdTakeMode, &QToolButton::toggled, this, &ButtonBar::takeModeToggled);
+    m_cmdTake = textButton(u"cmdTAKE"_s, TwipsRect(1500, 60, 1380, 315), u"Применить"_s,
+        u"Отправить подготовленные переключения (Enter)"_s);
+    connect(m_cmdTake, &QToolButton::clicked, this, &ButtonBar::takeRequested);
+    m_cmdCancelTake = textButton(u"cmdCANCEL_TAKE"_s, TwipsRect(2940, 60, 1380, 315), u"Сбросить"_s,
+        u"Отказаться от подготовленных переключений (Esc)"_s);
+    connect(m_cmdCancelTake, &QToolButton::clicked, this, &ButtonBar::cancelTakeRequested);
+    m_cmdTake->hide();
+    m_cmdCancelTake->hide();
+
     // The six LED pictures the indicator copies from, and the diagnostic label; all hidden.
     for (int i = 0; i < kLedColourCount; ++i) {
         auto *base = new QLabel(this);
@@ -187,6 +213,19 @@ void ButtonBar::arrangeGroups()
 {
     m_frameOptions->move(width() - m_frameOptions->width(), m_frameOptions->y());
     m_framePresets->move(m_frameOptions->x() - m_framePresets->width(), m_framePresets->y());
+    m_frameTake->move(m_framePresets->x() - m_frameTake->width(), m_frameTake->y());
+}
+
+void ButtonBar::showTakeMode(bool on, int staged, const QString &takeCaption, const QString &cancelCaption)
+{
+    const QSignalBlocker quiet(m_cmdTakeMode);
+    m_cmdTakeMode->setChecked(on);
+    for (QToolButton *b : { m_cmdTake, m_cmdCancelTake }) {
+        b->setVisible(on);
+        b->setEnabled(staged > 0);
+    }
+    m_cmdTake->setText(takeCaption);
+    m_cmdCancelTake->setText(cancelCaption);
 }
 
 void ButtonBar::resizeEvent(QResizeEvent *event)

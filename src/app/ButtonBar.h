@@ -37,6 +37,14 @@ public:
     QToolButton *settingsButton() const { return m_cmdSettings; } // cmdSETTINGS
     QToolButton *aboutButton() const { return m_cmdAbout; } // cmdABOUT
     QLabel *diagnosticLabel() const { return m_diagnosticLabel; } // lab2
+    QWidget *takeGroup() const { return m_frameTake; } // frameTAKE
+    QToolButton *takeModeButton() const { return m_cmdTakeMode; } // cmdTAKE_MODE
+    QToolButton *takeButton() const { return m_cmdTake; } // cmdTAKE
+    QToolButton *cancelTakeButton() const { return m_cmdCancelTake; } // cmdCANCEL_TAKE
+
+    // Take mode's buttons: the toggle checked or not; take and cancel shown in take mode with
+    // their captions (which carry the number of staged outputs), enabled when one is staged.
+    void showTakeMode(bool on, int staged, const QString &takeCaption, const QString &cancelCaption);
 
     // The link indicator: copies the LED picture and sets the text, which is also the LED's tooltip.
     void showLink(LedColour led, const QString &text);
@@ -46,13 +54,17 @@ public:
 
     // Shows or hides the exchange line; the bar is 250 twips lower without it.
     void setExchangeLineShown(bool shown);
-    // Keeps the options group flush right and the presets group just left of it.
+    // Keeps the options group flush right, the presets group just left of it and the take group
+    // left of that.
     void arrangeGroups();
 
 signals:
     // A double click on the about button.
     void aboutRequested();
     void presetsEditRequested();
+    void takeModeToggled(bool on);
+    void takeRequested();
+    void cancelTakeRequested();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -74,6 +86,10 @@ private:
     QToolButton *m_cmdAbout = nullptr;
     QLabel *m_ledBases[kLedColourCount] = {};
     QLabel *m_diagnosticLabel = nullptr;
+    QWidget *m_frameTake = nullptr;
+    QToolButton *m_cmdTakeMode = nullptr;
+    QToolButton *m_cmdTake = nullptr;
+    QToolButton *m_cmdCancelTake = nullptr;
     LedColour m_led = LedColour::Off;
 };
 

@@ -3,6 +3,7 @@
 #include "app/AboutDialog.h"
 #include "app/AppContext.h"
 #include "app/ButtonBar.h"
+#include "app/OperatorControls.h"
 #include "app/ShortInfoDialog.h"
 #include "base/TextNumbers.h"
 #include "base/TextTokens.h"
@@ -15,11 +16,11 @@
 #include "i18n/ui/ApplyLanguageToForm.h"
 #include "i18n/ui/FormControls.h"
 #include "multiviewer/ui/MvDialog.h"
+#include "operator/ui/SwitchLogWindow.h"
 #include "platform/DialogService.h"
 #include "platform/ShellService.h"
 #include "platform/WaitService.h"
 #include "presets/PresetEntries.h"
-#include "presets/PresetStore.h"
 #include "presets/ui/NamesDialog.h"
 #include "presets/ui/PresetsDialog.h"
 #include "session/ShortDeviceText.h"
@@ -123,8 +124,10 @@ MainWindow::MainWindow(AppContext &app, QWidget *parent)
     m_bar = new ButtonBar(central);
     layout->addWidget(m_bar);
     setCentralWidget(central);
+    m_operator = new OperatorControls(app, *this, *m_bar);
 
     buildMenus();
+    m_operator->setMenuItems(m_takeMode, m_undo);
 
     // F1..F12 recall presets wherever the focus is in this window. A shortcut fires
     // only for the bare key, so Shift, Ctrl or Alt held never recalls.
@@ -186,6 +189,12 @@ void MainWindow::buildMenus()
     connect(m_changeNames, &QAction::triggered, this, &MainWindow::openNames);
     m_short = menuItem(m_fileMenu, u"mnuSHORT"_s, u"Седения о приборе"_s);
     connect(m_short, &QAction::triggered, this, &MainWindow::showShortInfo);
+    m_switchLog = menuItem(m_fileMenu, u"mnuSWITCH_LOG"_s, u"Журнал переключений"_s);
+    connect(m_switchLog, &QAction::triggered, this, &MainWindow::openSwitchLog);
+    m_takeMode = menuItem(m_fileMenu, u"mnuTAKE_MODE"_s, u"Режим предварительного выбора"_s);
+    m_undo = menuItem(m_fileMenu, u"mnuUNDO"_s, u"Отменить переключение"_s);
+    m_undo->setShortcut(QKeySequence::Undo);
+    m_undo->setShortcutContext(Qt::WindowShortcut);
     m_settings = menuItem(m_fileMenu, u"mnuSETTINGS"_s, u"Настройки..."_s);
     connect(m_settings, &QAction::triggered, this, &MainWindow::openSettings);
     m_sp2 = separator(m_fileMenu, u"mnuSP2"_s);
@@ -206,6 +215,7 @@ void MainWindow::setCrosspoint(CrosspointView *view)
     m_client->setWidget(view);
     // The output menu's items are this window's menu items (mnuOUT), also for the language files.
     view->setOutputMenuOwner(this);
+    m_operator->setCrosspoint(view);
     connect(this, &MainWindow::matrixClearRequested, view, &CrosspointView::requestClearMatrix);
     connect(view, &CrosspointView::multiviewerEditorRequested, this, &MainWindow::openMultiviewerEditor);
     if (m_loaded)
@@ -384,7 +394,7 @@ void MainWindow::RefreshMainMenus()
 
     m_short->setEnabled(registry.SelectedDevice != 0);
     m_changeNames->setEnabled(registry.SelectedDevice != 0);
-    for (QAction *adminOnly : { m_sp1, m_clearHistory, m_changeNames, m_settings, m_search })
+    for (QAction *adminOnly : { m_sp1, m_clearHistory, m_changeNames, m_switchLog, m_settings, m_search })
         adminOnly->setVisible(admin);
 }
 
@@ -406,6 +416,7 @@ void MainWindow::RefreshMainWindow()
         m_bar->presetsButton()->setVisible(admin || s.USERAllowAlterPresets != 0);
         m_bar->presetsGroup()->raise();
     }
+    m_operator->refresh();
 }
 
 void MainWindow::FillPresetList()
@@ -428,7 +439,8 @@ void MainWindow::presetChosen(int position)
     if (position < 0 || position >= m_session.selectedModel().presets)
         return;
     const int n = LeadingInt(ItemKey(m_bar->presetList()->itemData(position).toString()));
-    RecallPreset(m_session, n);
+    if (!m_operator->recallPreset(n))
+        m_bar->presetList()->setCurrentIndex(-1);
 }
 
 void MainWindow::PresetShortcut(int key, Qt::KeyboardModifiers modifiers)
@@ -501,6 +513,20 @@ void MainWindow::showShortInfo()
     box.setText(ShortDeviceText(
         *record, m_session.selectedModel(), m_session.state, m_session.messages, m_session.settings.Tongue));
     box.exec();
+}
+
+void MainWindow::openSwitchLog()
+{
+    if (!m_switchLogWindow) {
+        m_switchLogWindow
+            = new SwitchLogWindow(m_app.switchLog, m_session.registry, m_session.messages, this);
+        m_switchLogWindow->setAttribute(Qt::WA_DeleteOnClose);
+        connect(&m_app.routingWatcher, &RoutingWatcher::logged, m_switchLogWindow, &SwitchLogWindow::load);
+        ApplyLanguageToForm(m_session.language, m_switchLogWindow);
+    }
+    m_switchLogWindow->load();
+    m_switchLogWindow->show();
+    m_switchLogWindow->raise();
 }
 
 void MainWindow::openSettings()
@@ -581,6 +607,7 @@ void MainWindow::openPresets()
     // The main poll keeps running: a recall's full read shows the device's new state.
     {
         PresetsDialog dialog(m_session, m_app.services.dialogs, this);
+        dialog.setRecall([this](int n) { return m_operator->recallPreset(n); });
         ApplyLanguageToForm(m_session.language, &dialog);
         dialog.load();
         dialog.exec(); // writes the device's file as it closes

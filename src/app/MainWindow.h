@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
 
 class QAction;
@@ -20,6 +21,8 @@ class AppContext;
 class DeviceSession;
 class ButtonBar;
 class CrosspointView;
+class OperatorControls;
+class SwitchLogWindow;
 
 class MainWindow : public QMainWindow
 {
@@ -76,6 +79,8 @@ public:
     void openPresets();
     // mnuCHANGE_NAMES: the names editor; kept names are saved and the matrix redrawn.
     void openNames();
+    // mnuSWITCH_LOG: the switching log window (not modal; read again whenever a line is logged).
+    void openSwitchLog();
 
     // Hands the link to a dialog (off: the poll stops, the link closes, the indicator shows
     // the setting-up state) and takes it back (on).
@@ -88,6 +93,7 @@ public:
     QTimer &pollTimer() { return m_pollTimer; }
 
     ButtonBar *buttonBar() const { return m_bar; }
+    OperatorControls *operatorControls() const { return m_operator; }
     QScrollArea *clientArea() const { return m_client; }
     QAction *historyEntry(int index) const { return m_history.value(index); }
 
@@ -120,6 +126,7 @@ private:
     AppContext &m_app;
     DeviceSession &m_session;
     ButtonBar *m_bar = nullptr;
+    OperatorControls *m_operator = nullptr;
     QScrollArea *m_client = nullptr;
     CrosspointView *m_crosspoint = nullptr;
     QTimer m_pollTimer;
@@ -144,7 +151,11 @@ private:
     QAction *m_clearHistory = nullptr;
     QAction *m_changeNames = nullptr;
     QAction *m_short = nullptr;
+    QAction *m_switchLog = nullptr;
+    QPointer<SwitchLogWindow> m_switchLogWindow;
     QAction *m_settings = nullptr;
+    QAction *m_takeMode = nullptr;
+    QAction *m_undo = nullptr;
     QAction *m_sp2 = nullptr;
     QAction *m_exit = nullptr;
     QMenu *m_helpMenu = nullptr;

@@ -33,6 +33,9 @@ struct DeviceRecord
     QStringList MVWindowName = { QString() };
     QStringList UserReso = { QString() };
     QList<VideoWall> VideoWalls = { VideoWall {} };
+    // Outputs nobody may switch from this program, ascending and without repeats; stored after
+    // the walls, and only when there is one.
+    QList<int> LockedOutputs;
 
     friend bool operator==(const DeviceRecord &, const DeviceRecord &) = default;
 };

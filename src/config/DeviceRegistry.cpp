@@ -9,11 +9,16 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace qk {
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// Above every model's output count, so that a hand-edited file cannot grow a list without bound.
+constexpr int kMaxLockedOutput = 999;
 
 QString threeDigits(int value)
 {
@@ -85,6 +90,27 @@ QString DeviceFilePath(const QString &settingsPath, const QString &key)
     else
         part = TrimSpaces(key).remove(u':').toLower();
     return DropRight(settingsPath, 4) + u'_' + part + u".ini"_s;
+}
+
+QList<int> ParseLockedOutputs(const QString &text)
+{
+    QList<int> outputs;
+    for (const QString &item : text.split(u',', Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int o = item.trimmed().toInt(&ok);
+        if (ok && o >= 1 && o <= kMaxLockedOutput && !outputs.contains(o))
+            outputs.append(o);
+    }
+    std::sort(outputs.begin(), outputs.end());
+    return outputs;
+}
+
+QString LockedOutputsText(const QList<int> &outputs)
+{
+    QStringList items;
+    for (const int o : outputs)
+        items.append(QString::number(o));
+    return items.join(u',');
 }
 
 bool IsValidDeviceKey(const QString &key)
@@ -209,6 +235,8 @@ bool DeviceRegistry::readDeviceFile(const QString &path)
         } else if (const auto it = wallNumberKeys().constFind(key); it != wallNumberKeys().cend()) {
             if (!d.VideoWalls.isEmpty())
                 d.VideoWalls.last().*(*it) = ClampInt(0, 255, LeadingInt(value));
+        } else if (key == u"lockedoutputs") {
+            d.LockedOutputs = ParseLockedOutputs(value);
         }
     }
     file.CloseIni();
@@ -268,6 +296,10 @@ bool DeviceRegistry::SaveSelectedDevice(const QList<VideoWall> &walls, const QDa
         file.WriteIniLine(u"VideoWall_outputs="_s + w.outputs);
     }
     file.WriteIniLine({});
+    if (!d->LockedOutputs.isEmpty()) {
+        file.WriteIniLine(u"LockedOutputs="_s + LockedOutputsText(d->LockedOutputs));
+        file.WriteIniLine({});
+    }
     return file.CloseIni();
 }
 

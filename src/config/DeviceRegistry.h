@@ -26,6 +26,10 @@ QString DeviceFilePath(const QString &settingsPath, const QString &key);
 // with 1-3 digits, or a MAC address of twelve hexadecimal digits, optionally
 // separated by ":".
 bool IsValidDeviceKey(const QString &key);
+// The locked outputs of a device file's "LockedOutputs=" text ("1,4"): the numbers 1..999 in it,
+// ascending and once each; anything else in the text is dropped.
+QList<int> ParseLockedOutputs(const QString &text);
+QString LockedOutputsText(const QList<int> &outputs);
 
 class DeviceRegistry
 {

@@ -43,6 +43,8 @@ struct Settings
     QString DiscoveryTarget = QStringLiteral("255.255.255.255");
     int DiscoveryPort = 1901;
     int DiscoveryLocalPort = 1901;
+    // Take mode: clicks in the crosspoint stage routes, and a take sends them together.
+    int TakeMode = 0;
 
     friend bool operator==(const Settings &, const Settings &) = default;
 };

@@ -57,6 +57,7 @@ const IntKey kUserFlags[] = {
 const IntKey kDiscoveryKeys[] = {
     { u"DiscoveryPort", &Settings::DiscoveryPort, 1, 65535 },
     { u"DiscoveryLocalPort", &Settings::DiscoveryLocalPort, 0, 65535 },
+    { u"TakeMode", &Settings::TakeMode, 0, 1 },
 };
 
 // Four decimal numbers 0..255 joined by ".".

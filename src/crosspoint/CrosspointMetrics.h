@@ -34,6 +34,8 @@ inline constexpr unsigned kPanelColour = 0xDADEE8; // 218,222,232: headers, row 
 inline constexpr unsigned kMv4HeaderColour = 0xFFC0C0; // 255,192,192
 inline constexpr unsigned kBarColour = 0x9D1A17; // 157,26,23
 inline constexpr unsigned kShowBoxColour = 0xCACEE8; // 202,206,232
+inline constexpr unsigned kStagedColour = 0xF07800; // 240,120,0: routes staged in take mode
+inline constexpr unsigned kLockColour = 0x303030; // 48,48,48: the lock mark of a locked output
 
 } // namespace crosspoint
 

@@ -83,7 +83,7 @@ QStringList LanguageTemplateFormOrder()
 {
     return { u"frmMAIN_MDI"_s, u"frmCHANGE_NAMES"_s, u"frmCROSSPOINT"_s, u"frmEDID"_s,
         u"frmIP_BROADCAST_SETUP"_s, u"frmMV"_s, u"frmPERIF"_s, u"frmPRESETSETUP"_s, u"frmSEARCH"_s,
-        u"frmSETTINGS"_s, u"frmSHORT"_s, u"frmUSERRESO"_s, u"frmVW"_s };
+        u"frmSETTINGS"_s, u"frmSHORT"_s, u"frmSWITCH_LOG"_s, u"frmUSERRESO"_s, u"frmVW"_s };
 }
 
 bool IsTemplateControl(const ControlTexts &c)

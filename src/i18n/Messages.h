@@ -15,7 +15,7 @@ class Language;
 class Messages
 {
 public:
-    static constexpr int kCount = 148;
+    static constexpr int kCount = 176;
 
     // Filled with the built-in texts (as BuildMessages without a language file).
     Messages();

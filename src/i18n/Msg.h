@@ -153,6 +153,34 @@ enum class Msg : int {
     WrongPin = 146,
     PassThroughNotSent = 147,
     BadEscape = 148, // %1 position
+    SwitchLogTime = 149, // the switching log's column headers
+    SwitchLogDevice = 150,
+    SwitchLogOutput = 151,
+    SwitchLogSwitch = 152,
+    SwitchLogUser = 153,
+    SwitchLogSource = 154,
+    SwitchByClick = 155, // who made a switch, one per SwitchSource
+    SwitchByPreset = 156,
+    SwitchByTake = 157,
+    SwitchByUndo = 158,
+    SwitchByClient = 159,
+    SwitchAtPanel = 160,
+    AllDevices = 161,
+    AllOutputs = 162,
+    SwitchForced = 163, // a switch sent past a lock
+    SwitchLogLinesSkipped = 164, // %1 the number of lines
+    TakeMode = 165,
+    TakeStaged = 166, // %1 the number of staged outputs
+    CancelStaged = 167, // %1 the number of staged outputs
+    LockedOutputsSkipped = 168, // %1 the outputs
+    OutputLocked = 169, // %1 the output
+    RoutesNotTaken = 170, // %1 the outputs
+    ConfirmPresetOverLocks = 171, // %1 the preset, %2 the locked outputs
+    LockedOutputsTitle = 172,
+    UndoRefused = 173, // %1 the outputs
+    NothingToUndo = 174,
+    SwitchUndone = 175, // %1 the outputs
+    SwitchLogNotWritten = 176, // %1 the reason
 };
 
 } // namespace qk

@@ -25,6 +25,7 @@ void DeviceState::ResizeDeviceState(int inputs, int outputs, int audioOutputs)
     ExtraOutputCount = OutputCount == 9 ? 3 : 0;
     AudioOutputCount = qMax(0, audioOutputs);
     const int total = TotalOutputs();
+    ++selectionCount;
 
     InputCell = MakeList1<DisplayCell>(InputCount);
     OutputCell = MakeList1<DisplayCell>(total);

@@ -145,6 +145,9 @@ struct DeviceState
     // Routes set through RouteSelected so far: the state read tells by it whether its routing
     // request went out before or after a switch.
     int routeSwitches = 0;
+    // Calls of ResizeDeviceState so far: a new number means another selection, whose values
+    // are not to be compared with those read before it.
+    int selectionCount = 0;
 
     // ---- display cells ----
     QList<DisplayCell> InputCell; // 1..InputCount

@@ -134,6 +134,7 @@ StateReadSequencer::Outcome StateReadSequencer::runStep()
         }
         if (s.ReadProgress == 0)
             refreshCells();
+        emit routingRead();
         return send(CommandText::GetSysDevName(), s.ReplyDevName);
     case Step::DevName:
         return stepDevName();

@@ -95,6 +95,8 @@ signals:
     void refreshResultChanged(int value);
     // A full read reached its end; ReadProgress is 0 again.
     void fullReadCompleted();
+    // The routing request was answered: DeviceState::Route holds the routing as read.
+    void routingRead();
 
 private:
     enum class Outcome {

@@ -276,7 +276,9 @@ TEST(MainWindowModes, EndUserSeesOnlyHistoryShortInformationAndExit)
     rig.addDevice({ u"Зал"_s, u"QK-HM44S"_s, kMacA, {} });
     rig.writeSettings({ u"USERShowLOG=1"_s }, { kMacA });
     MainWindow &w = rig.start({ u"/u"_s });
-    EXPECT_EQ(visibleFileMenu(w), (QStringList { u"mnuLAST"_s, u"mnuSHORT"_s, u"mnuSP2"_s, u"mnuEXIT"_s }));
+    EXPECT_EQ(visibleFileMenu(w),
+        (QStringList {
+            u"mnuLAST"_s, u"mnuSHORT"_s, u"mnuTAKE_MODE"_s, u"mnuUNDO"_s, u"mnuSP2"_s, u"mnuEXIT"_s }));
     EXPECT_TRUE(w.buttonBar()->settingsButton()->isHidden());
     EXPECT_FALSE(w.buttonBar()->exchangeLine()->isHidden());
     EXPECT_TRUE(action(w, u"mnuSHORT"_s)->isEnabled());
@@ -290,7 +292,8 @@ TEST(MainWindowModes, AdministratorSeesEverythingAndTheExchangeLineOnRequest)
     MainWindow &w = rig.start();
     EXPECT_EQ(visibleFileMenu(w),
         (QStringList { u"mnuSEARCH"_s, u"mnuLAST"_s, u"mnuSP1"_s, u"mnuLASTN_CLEAR"_s, u"mnuCHANGE_NAMES"_s,
-            u"mnuSHORT"_s, u"mnuSETTINGS"_s, u"mnuSP2"_s, u"mnuEXIT"_s }));
+            u"mnuSHORT"_s, u"mnuSWITCH_LOG"_s, u"mnuTAKE_MODE"_s, u"mnuUNDO"_s, u"mnuSETTINGS"_s, u"mnuSP2"_s,
+            u"mnuEXIT"_s }));
     EXPECT_FALSE(w.buttonBar()->settingsButton()->isHidden());
     // Windows of later versions are offered but not enabled; the settings and the search are.
     EXPECT_FALSE(action(w, u"mnuCHANGE_NAMES"_s)->isEnabled());

@@ -179,6 +179,42 @@ TEST_F(RegistryFixture, SavedFileMatchesTheFormatAndReadsBackWhole)
     EXPECT_EQ(r.VideoWalls.at(2), VideoWall {});
 }
 
+TEST_F(RegistryFixture, LockedOutputsFollowTheWallsAndReadBack)
+{
+    const int k = addDevice(u"00:1A:2B:3C:4D:5E"_s);
+    registry.SelectedDevice = k;
+    ASSERT_TRUE(registry.SaveSelectedDevice({}, kStamp));
+    const QByteArray unlocked = readBytes(file(u"Quillon_Kestrelix_001a2b3c4d5e.ini"_s));
+    EXPECT_FALSE(unlocked.contains("Locked"));
+
+    registry.KnownDevices[k].LockedOutputs = { 1, 4 };
+    ASSERT_TRUE(registry.SaveSelectedDevice({}, kStamp));
+    const QByteArray locked = readBytes(file(u"Quillon_Kestrelix_001a2b3c4d5e.ini"_s));
+    // The lines before it are the same bytes: a program that does not know the key reads the file as before.
+    EXPECT_EQ(locked, unlocked + "LockedOutputs=1,4\r\n\r\n");
+
+    registry.LoadKnownDevices();
+    ASSERT_EQ(registry.KnownDevices.size(), 2);
+    EXPECT_EQ(registry.KnownDevices.at(1).LockedOutputs, (QList<int> { 1, 4 }));
+}
+
+TEST(DeviceFiles, LockedOutputsTextIsReadStrictly)
+{
+    const struct
+    {
+        QString text;
+        QList<int> outputs;
+    } rows[] = {
+        { QString(), {} },
+        { u"1,4"_s, { 1, 4 } },
+        { u" 7 , 2,2,,x,0,-3,1000,999"_s, { 2, 7, 999 } },
+        { u"3;4"_s, {} },
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(ParseLockedOutputs(row.text), row.outputs) << row.text.toStdString();
+    EXPECT_EQ(LockedOutputsText({ 2, 7 }), u"2,7"_s);
+}
+
 TEST_F(RegistryFixture, ReadingAcceptsAnyCaseAndOrderAndClampsNumbers)
 {
     writeBytes(file(u"Quillon_Kestrelix_003.ini"_s),

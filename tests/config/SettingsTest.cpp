@@ -129,17 +129,19 @@ TEST(Settings, ValuesAreClampedAndKeysReadInAnyCase)
     EXPECT_EQ(s, expected);
 }
 
-TEST(Settings, DiscoveryKeysRoundTripOnlyWhenChanged)
+TEST(Settings, LaterKeysRoundTripOnlyWhenChanged)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"Quillon_Kestrelix.ini"_s);
     Settings s;
     ASSERT_TRUE(SaveSettings(s, { QString() }, path, kStamp));
     EXPECT_FALSE(readBytes(path).contains("Discovery"));
+    EXPECT_FALSE(readBytes(path).contains("TakeMode"));
 
     s.DiscoveryTarget = u"127.0.0.2"_s;
     s.DiscoveryPort = 31901;
     s.DiscoveryLocalPort = 0;
+    s.TakeMode = 1;
     ASSERT_TRUE(SaveSettings(s, { QString() }, path, kStamp));
     Settings back;
     QStringList history;
@@ -151,6 +153,7 @@ TEST(Settings, DiscoveryKeysRoundTripOnlyWhenChanged)
     EXPECT_EQ(bad.DiscoveryTarget, u"255.255.255.255"_s);
     EXPECT_EQ(bad.DiscoveryPort, 1);
     EXPECT_EQ(bad.DiscoveryLocalPort, 65535);
+    EXPECT_EQ(readFile("takemode=7\r\n").TakeMode, 1);
 }
 
 TEST(Settings, TongueMustNameAnAvailableLanguage)

@@ -3,6 +3,7 @@
 #include "CliOptions.h"
 #include "CliSession.h"
 #include "CredentialsCommand.h"
+#include "LogCommand.h"
 #include "MvCliCommand.h"
 #include "SettingsReport.h"
 #include "StateReport.h"
@@ -61,14 +62,6 @@ bool answersPoll(const QString &line)
         u"^(SYS (SIZE|ROUTE-MATRIX|DEVNAME|FACTORYDEVNAME)|IN STATE|OUT STATE|OUT LRAUDIO|OUT MVINPUT|"
         "OUT\\S+ (TVWALL|MV-ENABLE|MV-SHOWWIN\\d))\\b"_s);
     return poll.match(line).hasMatch();
-}
-
-QString outputList(const QList<int> &outputs)
-{
-    QStringList items;
-    for (int o : outputs)
-        items.append(QString::number(o));
-    return items.join(u',');
 }
 
 // The codes of an option list, for an error that names the valid choices.
@@ -320,22 +313,28 @@ int CliCommands::run(const QStringList &arguments)
         return ip(session, options);
     if (options.command == u"add"_s)
         return add(session, options);
+    if (options.command == u"log"_s)
+        return RunLogCommand(options, session.switchLog, m_out, m_err);
 
     if (!session.selectDevice(options, error))
         return fail(kExitUsage, error);
     if (options.command == u"route"_s) {
         // Checked before anything is sent.
         const DeviceState &s = session.device.state;
-        if (options.routeInput > s.InputCount)
-            return fail(kExitUsage,
-                u"input %1 does not exist: the model has %2 inputs"_s.arg(options.routeInput)
-                    .arg(s.InputCount));
-        for (int o : std::as_const(options.routeOutputs)) {
-            if (o > s.OutputCount)
+        for (auto it = options.routes.cbegin(); it != options.routes.cend(); ++it) {
+            if (it.value() > s.InputCount)
                 return fail(kExitUsage,
-                    u"output %1 does not exist: the model has %2 outputs"_s.arg(o).arg(s.OutputCount));
+                    u"input %1 does not exist: the model has %2 inputs"_s.arg(it.value()).arg(s.InputCount));
+            if (it.key() > s.OutputCount)
+                return fail(kExitUsage,
+                    u"output %1 does not exist: the model has %2 outputs"_s.arg(it.key()).arg(s.OutputCount));
         }
+        error = lockedRouteError(session, options);
+        if (!error.isEmpty())
+            return fail(kExitLocked, error);
     }
+    if (options.command == u"lock"_s || options.command == u"unlock"_s || options.command == u"locks"_s)
+        return lock(session, options);
     if (options.command == u"settings"_s) {
         const DeviceState &s = session.device.state;
         if (options.settingsInput > s.InputCount)
@@ -379,6 +378,8 @@ int CliCommands::run(const QStringList &arguments)
         return state(session, options);
     if (options.command == u"route"_s)
         return route(session, options);
+    if (options.command == u"undo"_s)
+        return undo(session, options);
     if (options.command == u"send"_s)
         return send(session, options);
     if (options.command == u"settings"_s)
@@ -488,29 +489,6 @@ int CliCommands::state(CliSession &session, const CliOptions &options)
                      .toJson(QJsonDocument::Indented);
     else
         m_out << StateReport::toText(session.device.state, session.identity());
-    m_out.flush();
-    return kExitOk;
-}
-
-int CliCommands::route(CliSession &session, const CliOptions &options)
-{
-    DeviceCommands commands(session.device.sender, session.device.state);
-    const QString list = outputList(options.routeOutputs);
-    if (!commands.RouteInputToOutputs(options.routeInput, list, DeviceCommands::kRouteWait))
-        return fail(kExitNoLink, u"no answer to the switch: %1"_s.arg(session.linkProblem()));
-    const QString reply = session.device.state.ReplyRoute.trimmed();
-    if (!session.device.sender.SendAndWait(
-            CommandText::GetSysRouteMatrix(), session.device.state.ReplyRoute, DeviceCommands::kRouteWait))
-        return fail(
-            kExitNoLink, u"the switch was answered, but not the routing: %1"_s.arg(session.linkProblem()));
-    if (options.json) {
-        QJsonObject o = StateReport::toJson(session.device.state, session.identity());
-        QJsonObject result { { u"reply"_s, reply }, { u"route"_s, o.value(u"route"_s) } };
-        m_out << QJsonDocument(result).toJson(QJsonDocument::Indented);
-    } else {
-        m_out << "IN" << options.routeInput << " VIDEO " << reply << '\n'
-              << StateReport::routingText(session.device.state);
-    }
     m_out.flush();
     return kExitOk;
 }
@@ -967,12 +945,15 @@ int CliCommands::preset(CliSession &session, const CliOptions &options)
     const int n = options.presetNumber;
     const QString &action = options.presetAction;
     if (action == u"recall"_s) {
-        RecallPreset(device, n);
+        // The routing before the recall: what it changed is logged and can be undone.
+        session.routingGate.readRouting(DeviceCommands::kRouteWait);
+        session.routingGate.recallPreset(n);
         QString error;
         // The recall asked for a full read: the device restores walls and multiviewers too.
         const int code = session.readState(options.timeoutSeconds * 1000, error);
         if (code != kExitOk)
             return fail(code, error);
+        session.routingGate.routingRead();
         m_out << "recalled preset " << n << '\n' << StateReport::routingText(device.state);
         m_out.flush();
         return kExitOk;

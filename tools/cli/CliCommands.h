@@ -31,6 +31,11 @@ private:
     int devices(CliSession &session);
     int state(CliSession &session, const CliOptions &options);
     int route(CliSession &session, const CliOptions &options);
+    // lock, unlock and locks.
+    int lock(CliSession &session, const CliOptions &options);
+    int undo(CliSession &session, const CliOptions &options);
+    // route: the locked outputs it names, unless forced; empty when none.
+    QString lockedRouteError(CliSession &session, const CliOptions &options);
     int send(CliSession &session, const CliOptions &options);
     int watch(CliSession &session, const CliOptions &options);
     int settings(CliSession &session, const CliOptions &options);

@@ -2,6 +2,8 @@
 
 #include <QCommandLineParser>
 
+#include <tuple>
+
 using namespace Qt::StringLiterals;
 
 namespace qk {
@@ -18,8 +20,15 @@ const CommandSpec kCommands[] = {
     { u"models", u"", u"List the models of the catalogue with their sizes." },
     { u"devices", u"", u"List the known devices with their connection strings." },
     { u"state", u"", u"Read the device's whole state once and print it." },
-    { u"route", u" IN OUT[,OUT...]",
-        u"Switch input IN to the outputs and print the routing the device reports." },
+    { u"route", u" IN OUT[,OUT...] [IN OUT[,OUT...]...] [--force]",
+        u"Switch inputs to outputs (one command per input) and print the routing the device reports. "
+        u"Locked outputs are refused unless --force is given; the switch is logged." },
+    { u"lock", u" N", u"Lock output N of the device: routing refuses it (kept in the device's file)." },
+    { u"unlock", u" N", u"Unlock output N of the device." },
+    { u"locks", u"", u"Print the locked outputs of the device." },
+    { u"undo", u"",
+        u"Revert the newest switch made by the client or the application on the device and not "
+        u"undone yet (from the switching log), unless its outputs were switched since." },
     { u"send", u" \"COMMAND[|COMMAND...]\"", u"Send commands as they are and print the replies." },
     { u"watch", u"", u"Read the state, then print replies and state changes until interrupted." },
     { u"settings", u"",
@@ -67,6 +76,7 @@ const CommandSpec kCommands[] = {
     { u"name", u" device TEXT | internal TEXT | input N TEXT | output N TEXT",
         u"Set the device's user name or the name of an input or output (kept in the device's file), or "
         u"write the internal name to the device." },
+    { u"log", u"", u"Print the switching log, oldest first: every routing change and who made it." },
 };
 
 const CommandSpec *findCommand(const QString &name)
@@ -133,6 +143,16 @@ QList<OptionSpec> optionsOf(const QString &command)
         }
         return list;
     }
+    if (command == u"log"_s) {
+        list.append({ u"device", u"KEY", u"Only the lines of this device, by its key." });
+        list.append({ u"output", u"N", u"Only the lines of output N." });
+        list.append({ u"since", u"DATE",
+            u"Only lines from DATE on: YYYY-MM-DD or YYYY-MM-DDTHH:MM[:SS], local time unless it ends in Z "
+            u"or an offset." });
+        list.append({ u"until", u"DATE", u"Only lines up to DATE (a date alone: to the end of that day)." });
+        list.append({ u"json", nullptr, u"Print the lines as one JSON array." });
+        return list;
+    }
     list += QList<OptionSpec>(std::begin(kDeviceOptions), std::end(kDeviceOptions));
     if (command == u"state"_s || command == u"route"_s || command == u"settings"_s || command == u"edid"_s
         || command == u"mv"_s || command == u"walls"_s)
@@ -157,6 +177,8 @@ QList<OptionSpec> optionsOf(const QString &command)
         list.append({ u"output", u"N", u"The output whose settings are read (default 1)." });
         list.append({ u"all", nullptr, u"Read the settings of every input and output in turn." });
     }
+    if (command == u"route"_s)
+        list.append({ u"force", nullptr, u"Switch locked outputs too (logged as forced)." });
     if (command == u"system"_s) {
         list.append({ u"ir", u"on|off", u"Allow the infrared remote, or not." });
         list.append({ u"panel-lock", u"on|off", u"Lock the front panel's buttons, or free them." });
@@ -213,7 +235,7 @@ bool takesValue(const QString &name)
         u"resolution"_s, u"user-resolution"_s, u"mode"_s, u"no-signal"_s, u"rotation"_s, u"pattern"_s,
         u"layout"_s, u"window"_s, u"view"_s, u"crop"_s, u"layer"_s, u"show"_s, u"export"_s, u"port"_s,
         u"speed"_s, u"target"_s, u"local-port"_s, u"address"_s, u"mask"_s, u"gateway"_s,
-        u"credentials-file"_s };
+        u"credentials-file"_s, u"since"_s, u"until"_s };
     return names.contains(name);
 }
 
@@ -398,6 +420,24 @@ bool parseMvOptions(const Has &has, const Value &value, CliOptions::Mv &mv, QStr
     return true;
 }
 
+// A time of the log's filter: an ISO date (its start, or with endOfDay its last millisecond) or
+// date and time, with "T" or a blank between them.
+bool parseLogTime(const QString &text, bool endOfDay, QDateTime &time)
+{
+    const QString t = text.trimmed();
+    // QDate's ISO parsing would take the date of a date and time alone.
+    const QDate date = t.size() == 10 ? QDate::fromString(t, Qt::ISODate) : QDate();
+    if (date.isValid()) {
+        time = endOfDay ? date.endOfDay() : date.startOfDay();
+        return true;
+    }
+    QString iso = t;
+    if (iso.size() > 10 && iso.at(10) == u' ')
+        iso[10] = u'T';
+    time = QDateTime::fromString(iso, Qt::ISODateWithMs);
+    return time.isValid();
+}
+
 } // namespace
 
 bool CliOptions::needsDevice() const
@@ -406,7 +446,8 @@ bool CliOptions::needsDevice() const
         || command == u"settings"_s || command == u"system"_s || command == u"input"_s
         || command == u"output"_s || (command == u"edid"_s && edidAction != u"decode"_s) || command == u"mv"_s
         || command == u"walls"_s || command == u"wall-upload"_s || command == u"relay"_s
-        || command == u"rs232"_s || command == u"preset"_s || command == u"name"_s;
+        || command == u"rs232"_s || command == u"preset"_s || command == u"name"_s || command == u"lock"_s
+        || command == u"unlock"_s || command == u"locks"_s || command == u"undo"_s;
 }
 
 bool CliOptions::needsLink() const
@@ -415,6 +456,8 @@ bool CliOptions::needsLink() const
         return presetAction == u"recall"_s || presetAction == u"save"_s;
     if (command == u"name"_s)
         return nameTarget == u"internal"_s;
+    if (command == u"lock"_s || command == u"unlock"_s || command == u"locks"_s)
+        return false;
     return needsDevice();
 }
 
@@ -432,8 +475,9 @@ QString CliHelpText(const QString &command)
             + optionsHelp(QList<OptionSpec>(std::begin(kCommonOptions), std::end(kCommonOptions)));
         text += u"\nWithout --device or --model the device used last in the application is used.\n"
                 "Exit codes: 0 done, 2 bad usage, 3 no link or no answer, 4 wrong device model,\n"
-                "5 walls the device did not take (wall-upload), or the values the module did not take\n"
-                "(ip set).\n"
+                "5 walls the device did not take (wall-upload), the values the module did not take\n"
+                "(ip set), or routes the device did not take (route, undo), 6 a locked output (route\n"
+                "without --force), 7 nothing to undo or its outputs were switched since (undo).\n"
                 "Run quillon-cli COMMAND --help for a command's options.\n"_s;
         return text;
     }
@@ -561,6 +605,22 @@ bool ParseCliOptions(const QStringList &arguments, CliOptions &options, QString 
         return false;
     }
 
+    if (first == u"log"_s) {
+        options.deviceKey = value(u"device").trimmed();
+        options.json = has(u"json");
+        if (has(u"output") && !toInt(value(u"output"), 1, 999, options.logOutput)) {
+            error = u"--output wants an output number, not \"%1\""_s.arg(value(u"output"));
+            return false;
+        }
+        for (const auto &[name, time, endOfDay] : { std::tuple { u"since", &options.logSince, false },
+                 std::tuple { u"until", &options.logUntil, true } }) {
+            if (has(name) && !parseLogTime(value(name), endOfDay, *time)) {
+                error = u"--%1 wants a date YYYY-MM-DD or a date and time YYYY-MM-DDTHH:MM[:SS], not \"%2\""_s
+                            .arg(QString::fromUtf16(name), value(name));
+                return false;
+            }
+        }
+    }
     if (first == u"edid"_s)
         return true;
     if (first == u"discover"_s || first == u"ip"_s) {
@@ -580,17 +640,39 @@ bool ParseCliOptions(const QStringList &arguments, CliOptions &options, QString 
         return false;
     }
     if (first == u"route"_s) {
-        if (positional.size() != 2 || !toInt(positional.at(0), 1, 999, options.routeInput)) {
-            error = u"route wants an input and a list of outputs, e.g. route 2 1,3"_s;
+        options.force = has(u"force");
+        if (positional.isEmpty() || positional.size() % 2 != 0) {
+            error
+                = u"route wants an input and a list of outputs, e.g. route 2 1,3 (or several: route 2 1,3 4 2)"_s;
             return false;
         }
-        for (const QString &item : positional.at(1).split(u',')) {
-            int o = 0;
-            if (!toInt(item.trimmed(), 1, 999, o)) {
-                error = u"not an output number: \"%1\""_s.arg(item);
+        for (qsizetype k = 0; k < positional.size(); k += 2) {
+            int input = 0;
+            if (!toInt(positional.at(k), 1, 999, input)) {
+                error = u"not an input number: \"%1\""_s.arg(positional.at(k));
                 return false;
             }
-            options.routeOutputs.append(o);
+            for (const QString &item : positional.at(k + 1).split(u',')) {
+                int o = 0;
+                if (!toInt(item.trimmed(), 1, 999, o)) {
+                    error = u"not an output number: \"%1\""_s.arg(item);
+                    return false;
+                }
+                if (options.routes.contains(o) && options.routes.value(o) != input) {
+                    error = u"output %1 is given two inputs"_s.arg(o);
+                    return false;
+                }
+                options.routes.insert(o, input);
+                if (k == 0)
+                    options.routeOutputs.append(o);
+            }
+            if (k == 0)
+                options.routeInput = input;
+        }
+    } else if (first == u"lock"_s || first == u"unlock"_s) {
+        if (positional.size() != 1 || !toInt(positional.at(0), 1, 999, options.lockOutput)) {
+            error = u"%1 wants one output number, e.g. %1 2"_s.arg(first);
+            return false;
         }
     } else if (first == u"send"_s) {
         if (positional.size() != 1 || positional.at(0).trimmed().isEmpty()) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QDateTime>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -10,7 +12,7 @@ namespace qk {
 struct CliOptions
 {
     QString command; // models, devices, state, route, send, watch, settings, system, input, output, edid, mv,
-                     // walls, wall-upload, relay, rs232, preset, name
+                     // walls, wall-upload, relay, rs232, preset, name, log, lock, unlock, locks, undo
     bool help = false; // --help: print the command's help and stop
 
     QString settingsFile; // --settings: the settings file instead of the user's own
@@ -47,8 +49,11 @@ struct CliOptions
     QString rotation;
     QString pattern;
 
-    int routeInput = 0; // route IN OUT[,OUT...]
+    int routeInput = 0; // route IN OUT[,OUT...]: the first pair
     QList<int> routeOutputs;
+    QMap<int, int> routes; // route: every pair, output -> input
+    bool force = false; // route --force: locked outputs too
+    int lockOutput = 0; // lock N, unlock N
     QString commandText; // send: commands separated by "|"
     QString exportPath; // walls --export FILE
     QString wallFile; // wall-upload FILE
@@ -103,6 +108,11 @@ struct CliOptions
     int nameNumber = 0; // input, output: the number
     QString nameText;
 
+    // log: which lines (empty or invalid: all)
+    int logOutput = 0;
+    QDateTime logSince;
+    QDateTime logUntil;
+
     // The command needs an answering device (else it only reads and writes the device's file).
     bool needsLink() const;
 
@@ -120,6 +130,9 @@ enum CliExit {
     kExitWallsRefused = 5, // wall-upload: the device did not take every wall
     kExitNotApplied = 5, // ip set: the module did not take the values
     kExitNoSecretStore = 3, // credentials set: no secret store answered, nothing was kept
+    kExitNotTaken = 5, // route, undo: the device did not take every route
+    kExitLocked = 6, // route: a locked output without --force
+    kExitUndoRefused = 7, // undo: the outputs were switched since, or nothing to undo
 };
 
 // Parses the arguments (program name first). On a usage error returns false with a one-line

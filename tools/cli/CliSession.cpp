@@ -6,6 +6,7 @@
 #include "config/AppFolders.h"
 #include "i18n/LanguageText.h"
 #include "link/CommandText.h"
+#include "platform/UserName.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -25,17 +26,21 @@ QString keyForm(const QString &key)
     return QString(k).remove(u':').toLower();
 }
 
-bool sameKey(const QString &a, const QString &b)
+} // namespace
+
+bool SameDeviceKey(const QString &a, const QString &b)
 {
     return !a.trimmed().isEmpty() && keyForm(a) == keyForm(b);
 }
 
-} // namespace
-
 CliSession::CliSession(const QString &settingsFile, QObject *parent)
     : QObject(parent)
     , device({ transports, wait, serialPorts }, ApplicationFolder(), SettingsPath(settingsFile), 1)
+    , switchLog(SwitchLogFolder(device.settingsPath))
+    , routingWatcher(device, switchLog, CurrentUserName())
+    , routingGate(device, switchLog, CurrentUserName())
 {
+    routingGate.attachWatcher(routingWatcher);
     // The tap sees the text first and hands it on to the parser.
     device.link.setReplySink(&tap);
     pollTimer.setInterval(kPollIntervalMs);
@@ -59,7 +64,7 @@ bool CliSession::selectDevice(const CliOptions &options, QString &error)
     if (!options.deviceKey.isEmpty()) {
         for (int k = 1; k < device.registry.KnownDevices.size(); ++k) {
             const DeviceRecord &record = device.registry.KnownDevices.at(k);
-            if (record.Typ != 0 && sameKey(record.MAC, options.deviceKey)) {
+            if (record.Typ != 0 && SameDeviceKey(record.MAC, options.deviceKey)) {
                 index = k;
                 break;
             }

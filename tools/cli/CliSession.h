@@ -3,6 +3,9 @@
 #include "ReplyTap.h"
 #include "StateReport.h"
 
+#include "operator/RoutingGate.h"
+#include "operator/RoutingWatcher.h"
+#include "operator/SwitchLog.h"
 #include "platform/QtTransportFactory.h"
 #include "platform/QtWaitService.h"
 #include "platform/SerialPortList.h"
@@ -15,6 +18,10 @@
 namespace qk {
 
 struct CliOptions;
+
+// Two device keys name the same device: a serial port with or without its leading zeros
+// (3, 003), a MAC address with or without ":" in any case.
+bool SameDeviceKey(const QString &a, const QString &b);
 
 // The client's composition: the Qt platform services, the application's device session (its
 // catalogue, settings, known devices, device state and link), and the main poll on its own
@@ -62,6 +69,11 @@ public:
     SerialPortList serialPorts;
     // The client's device: the application's core, an administrator's view of it.
     DeviceSession device;
+    // Every routing change, the client's own and those its poll sees made at the device.
+    SwitchLog switchLog;
+    RoutingWatcher routingWatcher;
+    // Every switch the client sends goes through it: locks, log lines, undo.
+    RoutingGate routingGate;
     ReplyTap tap { device.parser };
     QTimer pollTimer;
 

@@ -45,6 +45,17 @@ CrosspointOutputMenu::CrosspointOutputMenu(
     m_freeze = flagItem(u"mnuFREEZE"_s, u"Стоп-кадр"_s, Flag::Freeze);
     m_black = flagItem(u"mnuBLACK"_s, u"Чёрный экран"_s, Flag::Black);
     m_mute = flagItem(u"mnuMUTE"_s, u"Выкл. звука"_s, Flag::Mute);
+    m_lock = addAction(u"Блокировка выхода"_s);
+    m_lock->setObjectName(u"mnuLOCK"_s);
+    m_lock->setCheckable(true);
+    m_lock->setVisible(false);
+    connect(m_lock, &QAction::triggered, this, [this](bool checked) { emit lockChosen(checked); });
+}
+
+void CrosspointOutputMenu::setLockItem(bool shown, bool locked)
+{
+    m_lock->setVisible(shown);
+    m_lock->setChecked(locked);
 }
 
 QAction *CrosspointOutputMenu::flagItem(Flag flag) const

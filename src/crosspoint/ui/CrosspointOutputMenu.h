@@ -34,10 +34,14 @@ public:
     QMenu *inputMenu() const { return m_inputs; } // mnuTO_IN
     QAction *inputItem(int index) const { return m_inputItems.value(index); } // mnuIN(index)
     QAction *flagItem(Flag flag) const; // mnuFREEZE, mnuBLACK, mnuMUTE
+    QAction *lockItem() const { return m_lock; } // mnuLOCK
+    // The lock item: hidden where nothing can lock outputs; else checked when the output is locked.
+    void setLockItem(bool shown, bool locked);
 
 signals:
     void inputChosen(int index);
     void flagChosen(qk::CrosspointOutputMenu::Flag flag);
+    void lockChosen(bool locked);
 
 private:
     const DeviceState &m_state;
@@ -49,6 +53,7 @@ private:
     QAction *m_freeze = nullptr;
     QAction *m_black = nullptr;
     QAction *m_mute = nullptr;
+    QAction *m_lock = nullptr;
 };
 
 } // namespace qk

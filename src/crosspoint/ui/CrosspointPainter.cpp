@@ -306,6 +306,11 @@ void CrosspointPainter::paint(
     if (x0 < 2 * kCaptionHalfWidth + kCellGap + kBarThickness)
         paintRows(p, l, r0, r1);
     paintCells(p, l, c0, c1, r0, r1);
+    paintStaged(p, l, d);
+    for (const int r : d.lockedRows) {
+        if (r >= r0 && r <= r1)
+            paintLock(p, lockMarkRect(l, r));
+    }
 
     if (d.focusColumn >= c0 && d.focusColumn <= c1 && d.focusRow >= r0 && d.focusRow <= r1) {
         const QRect r = twipsRectToPixels(l.cellRect(d.focusColumn, d.focusRow));
@@ -315,6 +320,52 @@ void CrosspointPainter::paint(
         p.setPen(QPen(Qt::white, 1, Qt::DotLine));
         p.drawRect(r.adjusted(1, 1, -2, -2));
     }
+    p.restore();
+}
+
+void CrosspointPainter::paintStaged(QPainter &p, const CrosspointLayout &l, const Decorations &d)
+{
+    for (const Decorations::StagedCell &cell : d.staged) {
+        if (cell.column < 0 || cell.column >= l.columns.size() || cell.row < 0 || cell.row >= l.rows.size())
+            continue;
+        const QRect r = twipsRectToPixels(l.cellRect(cell.column, cell.row));
+        p.save();
+        p.setPen(QPen(colour(kStagedColour), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(r.adjusted(1, 1, -1, -1));
+        QFont bold = m_font;
+        bold.setBold(true);
+        p.setFont(bold);
+        p.drawText(r, Qt::AlignCenter, cell.text);
+        p.restore();
+    }
+}
+
+QRect CrosspointPainter::lockMarkRect(const CrosspointLayout &l, int row)
+{
+    if (row < 0 || row >= l.rows.size())
+        return {};
+    const QRect caption = twipsRectToPixels(l.rows.at(row).captionRect);
+    const int side = std::clamp(caption.height() / 4, 10, 16);
+    return { caption.left() + 4, caption.center().y() - side / 2, side * 3 / 4, side };
+}
+
+void CrosspointPainter::paintLock(QPainter &p, const QRect &r)
+{
+    if (r.isEmpty())
+        return;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor ink = colour(kLockColour);
+    // Shackle on the upper half, body on the lower.
+    const int bodyTop = r.top() + r.height() * 2 / 5;
+    const int inset = r.width() / 5;
+    p.setPen(QPen(ink, std::max(1, r.width() / 6)));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRect(r.left() + inset, r.top(), r.width() - 2 * inset, (bodyTop - r.top()) * 2), 0, 180 * 16);
+    p.setPen(Qt::NoPen);
+    p.setBrush(ink);
+    p.drawRect(QRect(r.left(), bodyTop, r.width(), r.bottom() - bodyTop + 1));
     p.restore();
 }
 

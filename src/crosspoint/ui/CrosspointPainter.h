@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QFont>
 #include <QHash>
+#include <QList>
 #include <QPixmap>
 #include <QRect>
 
@@ -19,9 +20,19 @@ namespace qk {
 // What the view adds on top of the layout.
 struct CrosspointDecorations
 {
+    // A cell of a route staged in take mode, outlined, with its pending input written in it.
+    struct StagedCell
+    {
+        int column = -1;
+        int row = -1;
+        QString text;
+    };
+
     int pressedHeader = -1; // column whose header is held down
     int focusColumn = -1; // keyboard focus cell, -1 = none drawn
     int focusRow = -1;
+    QList<StagedCell> staged;
+    QList<int> lockedRows; // rows whose output is locked: a lock mark by the caption
 };
 
 class CrosspointPainter
@@ -41,6 +52,8 @@ public:
     static QImage renderCell(CellPicture picture, const QSize &size);
     static QImage renderMarker(RowMarker marker, int index, const QSize &size);
     static QImage renderRereadIcon(const QSize &size);
+    // Where the lock mark of a row goes: at the left of its caption (logical pixels).
+    static QRect lockMarkRect(const CrosspointLayout &layout, int row);
 
     static QColor colour(unsigned rgb) { return QColor::fromRgb(rgb); }
 
@@ -48,6 +61,8 @@ private:
     void paintHeaders(QPainter &p, const CrosspointLayout &l, int c0, int c1, const Decorations &d);
     void paintRows(QPainter &p, const CrosspointLayout &l, int r0, int r1);
     void paintCells(QPainter &p, const CrosspointLayout &l, int c0, int c1, int r0, int r1);
+    void paintStaged(QPainter &p, const CrosspointLayout &l, const Decorations &d);
+    static void paintLock(QPainter &p, const QRect &r);
     const QPixmap &markerPixmap(RowMarker marker, int index, const QSize &size);
 
     QFont m_font;

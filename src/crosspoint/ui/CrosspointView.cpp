@@ -25,6 +25,7 @@
 #include "i18n/ui/FormControls.h"
 #include "link/DeviceCommands.h"
 #include "link/DeviceState.h"
+#include "operator/RoutingGate.h"
 #include "platform/DialogService.h"
 
 using namespace Qt::StringLiterals;
@@ -80,6 +81,7 @@ CrosspointView::CrosspointView(DeviceState &state, const CrosspointContext &cont
     m_outputMenu = new CrosspointOutputMenu(state, context, messages, this);
     connect(m_outputMenu, &CrosspointOutputMenu::inputChosen, this, &CrosspointView::inputChosen);
     connect(m_outputMenu, &CrosspointOutputMenu::flagChosen, this, &CrosspointView::flagChosen);
+    connect(m_outputMenu, &CrosspointOutputMenu::lockChosen, this, &CrosspointView::lockChosen);
 
     m_timer.setInterval(kRepaintInterval);
     connect(&m_timer, &QTimer::timeout, this, &CrosspointView::tick);
@@ -236,10 +238,49 @@ CrosspointHit CrosspointView::heldTarget() const
 
 // ---- painting ----
 
+void CrosspointView::setRoutingGate(RoutingGate *gate)
+{
+    m_gate = gate;
+    update();
+}
+
+void CrosspointView::setTakeMode(bool on)
+{
+    if (m_takeMode == on)
+        return;
+    m_takeMode = on;
+    // Staged routes belong to take mode: leaving it drops them.
+    if (!on && m_gate && !m_gate->stage().isEmpty()) {
+        m_gate->stage().clear();
+        emit stageChanged();
+    }
+    update();
+}
+
+CrosspointDecorations CrosspointView::decorations() const
+{
+    CrosspointDecorations d;
+    if (!m_gate)
+        return d;
+    const QMap<int, int> &staged = m_gate->stage().routes();
+    for (auto it = staged.cbegin(); it != staged.cend(); ++it) {
+        const int column = m_layout.columnOfInput(it.value());
+        const int row = m_layout.rowOfOutput(it.key());
+        if (column >= 0 && row >= 0)
+            d.staged.append({ column, row, QString::number(it.value()) });
+    }
+    for (const int o : m_gate->locks().locked()) {
+        const int row = m_layout.rowOfOutput(o);
+        if (row >= 0)
+            d.lockedRows.append(row);
+    }
+    return d;
+}
+
 void CrosspointView::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
-    CrosspointDecorations d;
+    CrosspointDecorations d = decorations();
     if (m_pressedInside) {
         if (const CrosspointHit held = heldTarget(); held.kind == CrosspointHit::Header)
             d.pressedHeader = held.column;
@@ -417,11 +458,47 @@ void CrosspointView::cellPressed(int column, int row, Qt::MouseButton button, co
         openOutputMenu(output, globalPos);
         return;
     }
+    if (m_gate) {
+        if (m_takeMode) {
+            const QList<int> targets = m_gate->clickTargets(output);
+            // A wall is staged whole or not at all, as it is switched.
+            GateResult refused;
+            refused.skipped = m_gate->locks().lockedAmong(targets);
+            if (refused.skipped.isEmpty())
+                stage(input, targets);
+            else
+                emit routed(refused);
+            return;
+        }
+        if (!m_gate->locks().isLocked(output))
+            markClicked(input, output);
+        const GateResult result = m_gate->routeSelected(input, output);
+        emit routed(result);
+        return;
+    }
     // The tick goes up before the wait: a reply that comes during it is drawn at once, and a
     // tick set afterwards would hide that switch until the next rebuild.
     markClicked(input, output);
     m_commands.RouteSelected();
     // The wait let events run: the layout may be a new one by now.
+}
+
+void CrosspointView::stage(int input, const QList<int> &outputs)
+{
+    GateResult refused;
+    bool staged = false;
+    for (const int o : outputs) {
+        if (m_gate->stage().stage(o, input))
+            staged = true;
+        else if (m_gate->locks().isLocked(o))
+            refused.skipped.append(o);
+    }
+    if (staged) {
+        emit stageChanged();
+        update();
+    }
+    if (!refused.skipped.isEmpty())
+        emit routed(refused);
 }
 
 void CrosspointView::markClicked(int input, int output)
@@ -446,6 +523,7 @@ bool CrosspointView::openOutputMenu(int o, const QPoint &globalPos)
     m_state.SelectedOutput = o;
     const int row = m_layout.rowOfOutput(o);
     m_outputMenu->prepare(o, row >= 0 ? m_layout.rows.at(row).caption : QString(), mv4FeedOn());
+    m_outputMenu->setLockItem(m_gate != nullptr, m_gate && m_gate->locks().isLocked(o));
     m_outputMenu->popup(globalPos);
     return true;
 }
@@ -461,8 +539,25 @@ void CrosspointView::inputChosen(int index)
     const int output = m_state.SelectedOutput;
     if (m_layout.columnOfInput(input) < 0 || m_layout.rowOfOutput(output) < 0)
         return;
+    if (m_gate) {
+        cellPressed(m_layout.columnOfInput(input), m_layout.rowOfOutput(output), Qt::LeftButton, {});
+        return;
+    }
     markClicked(input, output);
     m_commands.RouteSelected();
+}
+
+void CrosspointView::lockChosen(bool locked)
+{
+    const int o = m_state.SelectedOutput;
+    if (!m_gate || o < 1)
+        return;
+    const bool saved = m_gate->locks().setLocked(o, locked);
+    // A locked output takes no staged route.
+    if (locked && m_gate->stage().unstage(o))
+        emit stageChanged();
+    update();
+    emit lockChanged(o, locked, saved);
 }
 
 void CrosspointView::flagChosen(CrosspointOutputMenu::Flag flag)
@@ -502,6 +597,11 @@ void CrosspointView::headerClicked(int column)
             DialogService::Icon::Exclamation);
         return;
     }
+    if (m_gate && m_takeMode) {
+        // Nothing goes out yet: the take is the confirmation.
+        stage(k, change.outputs);
+        return;
+    }
     QStringList outputs;
     for (int o : change.outputs)
         outputs.append(QString::number(o));
@@ -509,7 +609,11 @@ void CrosspointView::headerClicked(int column)
         = m_dialogs.message(m_messages.text(Msg::ConfirmRouteInputToAllOutputs, name),
             m_messages.text(Msg::RouteInputToAllOutputs), DialogService::Buttons::OkCancel,
             DialogService::Icon::Question);
-    if (answer != DialogService::Answer::Cancel)
+    if (answer == DialogService::Answer::Cancel)
+        return;
+    if (m_gate)
+        emit routed(m_gate->routeToOutputs(k, change.outputs, SwitchSource::Click, 20));
+    else
         m_commands.RouteInputToOutputs(k, outputs.join(u','), 20);
 }
 
@@ -591,6 +695,21 @@ void CrosspointView::keyPressEvent(QKeyEvent *event)
     if (m_layout.isEmpty()) {
         QWidget::keyPressEvent(event);
         return;
+    }
+    if (m_takeMode && !event->isAutoRepeat()) {
+        switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            emit takeRequested();
+            event->accept();
+            return;
+        case Qt::Key_Escape:
+            emit cancelTakeRequested();
+            event->accept();
+            return;
+        default:
+            break;
+        }
     }
     switch (event->key()) {
     case Qt::Key_Left:

@@ -27,6 +27,8 @@ class CrosspointContext;
 class DeviceCommands;
 class DialogService;
 class Messages;
+class RoutingGate;
+struct GateResult;
 
 class CrosspointView : public QWidget
 {
@@ -64,6 +66,16 @@ public:
     // its row does). Returns false when o is not an output of the device.
     bool openOutputMenu(int o, const QPoint &globalPos);
 
+    // With a gate every switch goes through it (locks, log, undo) and outputs can be locked from
+    // the output menu; without one the view sends through DeviceCommands alone.
+    void setRoutingGate(RoutingGate *gate);
+    // Take mode: clicks, header clicks and the output menu's inputs stage routes in the gate
+    // instead of sending them; Enter asks for the take and Esc for the cancel.
+    void setTakeMode(bool on);
+    bool takeMode() const { return m_takeMode; }
+    // The decorations the next paint adds: the staged cells and the locked rows.
+    CrosspointDecorations decorations() const;
+
     // The keyboard focus cell (indices into layout().columns / rows).
     int focusColumn() const { return m_focusColumn; }
     int focusRow() const { return m_focusRow; }
@@ -79,6 +91,14 @@ signals:
     void multiviewerEditorRequested(int multiviewer, int window);
     // Every key the window sees, before its controls do (function keys recall presets).
     void keyPreview(int key, Qt::KeyboardModifiers modifiers);
+    // A switch went through the gate, or locked outputs were left out of it or of the stage.
+    void routed(const qk::GateResult &result);
+    // Routes were staged or unstaged.
+    void stageChanged();
+    void takeRequested();
+    void cancelTakeRequested();
+    // An output was locked or unlocked from the output menu; false: the device file was not written.
+    void lockChanged(int output, bool locked, bool saved);
 
 protected:
     bool event(QEvent *event) override;
@@ -105,6 +125,9 @@ private:
     void rereadPressed(Qt::KeyboardModifiers modifiers);
     void inputChosen(int index);
     void flagChosen(CrosspointOutputMenu::Flag flag);
+    void lockChosen(bool locked);
+    // Stages input to the outputs a click on output acts on (a whole wall); true when any was staged.
+    void stage(int input, const QList<int> &outputs);
     void markClicked(int input, int output);
     bool mv4FeedOn() const;
 
@@ -124,6 +147,8 @@ private:
     const Messages &m_messages;
     DeviceCommands &m_commands;
     DialogService &m_dialogs;
+    RoutingGate *m_gate = nullptr;
+    bool m_takeMode = false;
 
     CrosspointLayout m_layout;
     CrosspointPainter m_painter;

@@ -141,7 +141,12 @@ void PresetsDialog::recall()
     const int n = selectedPreset();
     if (n < 1)
         return;
-    RecallPreset(m_session, n);
+    if (m_recall) {
+        if (!m_recall(n))
+            return;
+    } else {
+        RecallPreset(m_session, n);
+    }
     m_labInfo->setText(m_session.messages.text(Msg::PresetRecalled, QString::number(n)));
 }
 

@@ -6,6 +6,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -29,6 +31,9 @@ public:
     void load();
     // The preset selected (1..presets), 0 for none.
     int selectedPreset() const;
+    // How "Вызвать" recalls a preset; false when it was not recalled. Without one the preset is
+    // recalled on the device at once.
+    void setRecall(std::function<bool(int n)> recall) { m_recall = std::move(recall); }
 
 public slots:
     // Every way of closing writes the device's file.
@@ -43,6 +48,7 @@ private:
 
     DeviceSession &m_session;
     DialogService &m_dialogs;
+    std::function<bool(int)> m_recall;
     bool m_filling = false;
     bool m_closed = false;
 

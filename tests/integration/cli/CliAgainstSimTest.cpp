@@ -149,10 +149,19 @@ struct ClientHome
         file.write(line + "\r\n");
     }
 
+    // The client's data folder (its switching log) lies here too.
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"XDG_DATA_HOME"_s, dir.path());
+        return env;
+    }
+
     CliResult run(QStringList args, int timeoutMs = 120000) const
     {
         args << u"--settings"_s << settings;
         QProcess cli;
+        cli.setProcessEnvironment(environment());
         cli.start(binary(u"quillon-cli"_s), args);
         CliResult r;
         if (!cli.waitForStarted(10000) || !cli.waitForFinished(timeoutMs)) {
@@ -603,6 +612,7 @@ TEST(QuillonCli, WatchPrintsFrontPanelChangesUntilStopped)
     ASSERT_TRUE(sim.start(u"QK-HM88M"_s));
     ClientHome home;
     QProcess watch;
+    watch.setProcessEnvironment(home.environment());
     watch.start(binary(u"quillon-cli"_s),
         { u"watch"_s, u"--model"_s, u"QK-HM88M"_s, u"--connect"_s, sim.tcp(), u"--settings"_s,
             home.settings });
@@ -627,6 +637,55 @@ TEST(QuillonCli, WatchPrintsFrontPanelChangesUntilStopped)
     ASSERT_TRUE(watch.waitForFinished(10000));
     EXPECT_EQ(watch.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(watch.exitCode(), 0);
+}
+
+TEST(QuillonCli, AFrontPanelSwitchSeenByThePollIsInTheSwitchingLog)
+{
+    SimProcess sim;
+    ASSERT_TRUE(sim.start(u"QK-HM88M"_s));
+    ClientHome home;
+    QProcess watch;
+    watch.setProcessEnvironment(home.environment());
+    watch.start(binary(u"quillon-cli"_s),
+        { u"watch"_s, u"--model"_s, u"QK-HM88M"_s, u"--connect"_s, sim.tcp(), u"--settings"_s,
+            home.settings });
+    QString out;
+    QElapsedTimer clock;
+    clock.start();
+    while (!out.contains(u"Routing:"_s) && clock.elapsed() < 20000) {
+        watch.waitForReadyRead(100);
+        out += QString::fromUtf8(watch.readAllStandardOutput());
+    }
+    ASSERT_TRUE(out.contains(u"Routing:"_s)) << out.toStdString();
+    // The first read only learns the routing: nothing is logged for it.
+    EXPECT_EQ(home.run({ u"log"_s, u"--json"_s }).out, u"[]\n"_s);
+
+    sim.frontPanel(u"route 6 3"_s);
+    QJsonArray lines;
+    for (clock.restart(); lines.isEmpty() && clock.elapsed() < 20000;) {
+        watch.waitForReadyRead(200);
+        const CliResult r = home.run({ u"log"_s, u"--json"_s });
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        lines = QJsonDocument::fromJson(r.out.toUtf8()).array();
+    }
+    watch.terminate();
+    ASSERT_TRUE(watch.waitForFinished(10000));
+
+    ASSERT_EQ(lines.size(), 1);
+    const QJsonObject line = lines.first().toObject();
+    // A device given by its connection only is logged under it.
+    EXPECT_EQ(line[u"device"_s].toString(), sim.tcp());
+    EXPECT_EQ(line[u"output"_s].toInt(), 3);
+    EXPECT_EQ(line[u"from"_s].toInt(), 3);
+    EXPECT_EQ(line[u"to"_s].toInt(), 6);
+    EXPECT_EQ(line[u"source"_s].toString(), u"panel"_s);
+    EXPECT_FALSE(line[u"user"_s].toString().isEmpty());
+    EXPECT_FALSE(line.contains(u"batch"_s));
+
+    const CliResult text = home.run({ u"log"_s, u"--output"_s, u"3"_s });
+    EXPECT_EQ(text.code, 0);
+    EXPECT_TRUE(text.out.contains(u"OUT3  IN3 -> IN6"_s)) << text.out.toStdString();
+    EXPECT_TRUE(home.run({ u"log"_s, u"--output"_s, u"4"_s }).out.isEmpty());
 }
 
 // The first device code of choice k of an option list; empty when the model has no such choice.
