@@ -108,6 +108,19 @@ void AppRunner::takeScreenshot()
 
 int AppRunner::writeLanguageTemplate()
 {
+    // An installed program's data folder belongs to the package: the template then goes to
+    // the current folder even when the data folder happens to be writable (as for root).
+    const bool installed = QDir(m_context->applicationFolder) != QDir(QCoreApplication::applicationDirPath());
+    if (installed) {
+        const LanguageTemplateResult result = WriteLanguageTemplate(QDir::currentPath(), m_context->forms);
+        if (result.ok) {
+            printLine(stdout, u"Language template written to %1"_s.arg(result.path));
+            return 0;
+        }
+        printLine(stderr,
+            u"quillon-kestrelix: cannot write the language template %1: %2"_s.arg(result.path, result.error));
+        return 1;
+    }
     LanguageTemplateResult result = WriteLanguageTemplate(m_context->applicationFolder, m_context->forms);
     if (!result.ok) {
         const QString first = result.path;

@@ -31,8 +31,9 @@ public:
 
     // Starts up, shows the main window and runs the event loop; returns the exit code.
     int run();
-    // Writes the language template beside the program, or into the current folder when
-    // that is not writable; reports where on standard output. Returns the exit code.
+    // Writes the language template beside the program in a build tree, or into the current
+    // folder when that is not writable or the program is installed; reports where on
+    // standard output. Returns the exit code.
     int writeLanguageTemplate();
 
     AppContext &context() { return *m_context; }
