@@ -434,7 +434,8 @@ QString CliHelpText(const QString &command)
                 "Exit codes: 0 done, 2 bad usage, 3 no link or no answer, 4 wrong device model,\n"
                 "5 walls the device did not take (wall-upload), or the values the module did not take\n"
                 "(ip set).\n"
-                "Run quillon-cli COMMAND --help for a command's options.\n"_s;
+                "Run quillon-cli COMMAND --help for a command's options, quillon-cli --version for the\n"
+                "version.\n"_s;
         return text;
     }
     return u"Usage: quillon-cli "_s + QString::fromUtf16(spec->name) + u" [options]"_s
@@ -452,6 +453,10 @@ bool ParseCliOptions(const QStringList &arguments, CliOptions &options, QString 
         && arguments.at(at) != u"-h"_s) {
         const QString name = arguments.at(at).mid(arguments.at(at).startsWith(u"--"_s) ? 2 : 1);
         at += takesValue(name) && !name.contains(u'=') ? 2 : 1;
+    }
+    if (arguments.size() >= 2 && arguments.at(1) == u"--version"_s) {
+        options.version = true;
+        return true;
     }
     if (at >= arguments.size()) {
         error = u"no command given"_s;
