@@ -48,6 +48,8 @@ int main(int argc, char **argv)
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"quillon-kestrelix"_s);
+    // Ties the windows to the menu entry (and its icon) on Wayland.
+    QGuiApplication::setDesktopFileName(u"org.quillon.Kestrelix"_s);
     QApplication::setApplicationVersion(
         u"%1.%2.%3"_s.arg(qk::kVersionMajor).arg(qk::kVersionMinor).arg(qk::kVersionRevision));
 
