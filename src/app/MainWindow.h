@@ -76,6 +76,8 @@ public:
     void openPresets();
     // mnuCHANGE_NAMES: the names editor; kept names are saved and the matrix redrawn.
     void openNames();
+    // mnuABOUT: the about box.
+    void showAbout();
 
     // Hands the link to a dialog (off: the poll stops, the link closes, the indicator shows
     // the setting-up state) and takes it back (on).
@@ -110,7 +112,6 @@ private:
     void historyChosen(int index);
     void clearHistory();
     void showShortInfo();
-    void showAbout();
     void openSite();
     void showLinkIndication();
     // Stores the window's rectangle in the settings and writes them; false when that failed.
