@@ -21,6 +21,9 @@ struct ShowWindow
     std::function<void(MainWindow &, AppContext &)> open;
     QStringList clicks; // buttons then clicked in turn, each in the window on top, once enabled
     QString form; // object name of the window pictured
+    // A button of that window enabled only once the window's own read has finished; the picture
+    // waits for it (empty: the settling time alone).
+    QString readyWhen = {};
 };
 
 const QList<ShowWindow> &ShowWindows();

@@ -28,6 +28,14 @@ QWidget *WindowShot::findWindow(const QString &form) const
     return nullptr;
 }
 
+bool WindowShot::isReadDone() const
+{
+    if (m_window.readyWhen.isEmpty())
+        return true;
+    const auto *button = m_pictured->findChild<QAbstractButton *>(m_window.readyWhen);
+    return button && button->isEnabled();
+}
+
 WindowShot::State WindowShot::tick()
 {
     if (m_state == State::Ready || m_state == State::Failed)
@@ -36,6 +44,8 @@ WindowShot::State WindowShot::tick()
         m_error = m_state == State::Clicking
             ? u"the button %1 did not become available for the window %2"_s.arg(
                 m_window.clicks.at(m_click), m_window.name)
+            : m_state == State::Settling
+            ? u"the window %1 did not finish its read"_s.arg(m_window.name)
             : u"the window %1 (%2) did not open"_s.arg(m_window.name, m_window.form);
         m_state = State::Failed;
         return m_state;
@@ -71,7 +81,7 @@ WindowShot::State WindowShot::tick()
         if (!m_pictured) {
             m_error = u"the window %1 closed before its picture was taken"_s.arg(m_window.name);
             m_state = State::Failed;
-        } else if (++m_settled >= kSettleTicks) {
+        } else if (++m_settled >= kSettleTicks && isReadDone()) {
             m_state = State::Ready;
         }
         break;

@@ -3,7 +3,8 @@
 // Opens one window of ShowWindows() for --show and says when it is ready for its picture: it
 // starts the window's way in (a queued call, because the window runs modally), clicks the
 // row's buttons in the window on top as each becomes enabled, waits for the window pictured
-// to be visible and lets it settle (a dialog reads the device as it opens). Driven tick by
+// to be visible and lets it settle (a dialog reads the device as it opens; a row may name a
+// button that shows the end of that read). Driven tick by
 // tick; a tick runs no events, so nothing comes back into it.
 
 #include "app/ShowWindows.h"
@@ -39,6 +40,8 @@ public:
 private:
     // The visible top-level window named `form`, the main window for its own name.
     QWidget *findWindow(const QString &form) const;
+    // The row's readyWhen button is enabled (or the row names none).
+    bool isReadDone() const;
 
     const ShowWindow m_window;
     MainWindow &m_main;
