@@ -55,7 +55,8 @@ const QList<ShowWindow> &ShowWindows()
             u"frmMV"_s, u"cmdREAD"_s },
         { u"videowall"_s, openSettings, { u"cmdVW"_s }, u"frmVW"_s, u"cmdREAD"_s },
         { u"edid"_s, openSettings, { u"cmdEDID"_s }, u"frmEDID"_s },
-        { u"search"_s, openSearch, {}, u"frmSEARCH"_s },
+        // One scan, so the picture shows a device found (the settings' discovery target).
+        { u"search"_s, openSearch, { u"cmdFIND"_s }, u"frmSEARCH"_s, u"cmdFIND"_s },
         { u"ip"_s, openIpSetup, {}, u"frmIP_BROADCAST_SETUP"_s },
         { u"peripherals"_s, openSettings, { u"cmdPERIF"_s }, u"frmPERIF"_s, u"cmdREAD"_s },
         { u"presets"_s, [](MainWindow &w, AppContext &) { w.openPresets(); }, {}, u"frmPRESETSETUP"_s },
