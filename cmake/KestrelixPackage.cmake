@@ -1,7 +1,11 @@
 # The Debian package (cpack -G DEB, or scripts/package): the three programs, their data, the
-# desktop integration and the licence, with the dependencies computed from the binaries.
+# desktop integration, the guide and the licence, with the dependencies computed from the
+# binaries.
 set(KESTRELIX_INSTALL_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/quillon-kestrelix)
 install(FILES ${KESTRELIX_DATA_DIR}/EULA.txt DESTINATION ${KESTRELIX_INSTALL_DOCDIR} RENAME copyright)
+# The user guide with its pictures, as it reads in the source tree.
+install(FILES ${PROJECT_SOURCE_DIR}/docs/guide.md DESTINATION ${KESTRELIX_INSTALL_DOCDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/images DESTINATION ${KESTRELIX_INSTALL_DOCDIR})
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quillon-kestrelix)
