@@ -17,7 +17,7 @@ target_compile_definitions(kestrelix_options INTERFACE
   KESTRELIX_VERSION_MAJOR=${KESTRELIX_VERSION_MAJOR}
   KESTRELIX_VERSION_MINOR=${KESTRELIX_VERSION_MINOR}
   KESTRELIX_VERSION_REVISION=${KESTRELIX_VERSION_REVISION}
-  KESTRELIX_INSTALL_DATADIR="${CMAKE_INSTALL_PREFIX}/share/quillon-kestrelix")
+  KESTRELIX_DATADIR_FROM_BINDIR="${KESTRELIX_DATADIR_FROM_BINDIR}")
 if(KESTRELIX_FUZZ)
   # Coverage for libFuzzer in every library; the fuzz executables add -fsanitize=fuzzer.
   target_compile_options(kestrelix_options INTERFACE

@@ -3,7 +3,9 @@
 #include "app/AppContext.h"
 #include "app/AppForms.h"
 #include "app/MainWindow.h"
+#include "app/ShowWindows.h"
 #include "app/SignalWatcher.h"
+#include "app/WindowShot.h"
 #include "config/AppFolders.h"
 #include "platform/QtTransportFactory.h"
 #include "platform/QtWaitService.h"
@@ -77,7 +79,7 @@ int AppRunner::run()
 
     if (!m_commandLine.screenshotPath.isEmpty()) {
         m_screenshotTimer.setSingleShot(true);
-        connect(&m_screenshotTimer, &QTimer::timeout, this, &AppRunner::takeScreenshot);
+        connect(&m_screenshotTimer, &QTimer::timeout, this, &AppRunner::startScreenshot);
         m_screenshotTimer.start(kScreenshotTimeoutMs);
         connect(m_window.get(), &MainWindow::fullReadCompleted, this,
             [this] { m_screenshotTimer.start(kScreenshotSettleMs); });
@@ -89,25 +91,95 @@ int AppRunner::run()
     return m_exitCode != 0 ? m_exitCode : code;
 }
 
-void AppRunner::takeScreenshot()
+void AppRunner::startScreenshot()
 {
     if (m_screenshotTaken)
         return;
     m_screenshotTaken = true;
+    const ShowWindow *show = FindShowWindow(m_commandLine.showWindow);
+    if (!show || !show->open) {
+        savePicture(m_window.get());
+        closeEverything();
+        return;
+    }
+    m_shot = std::make_unique<WindowShot>(*show, *m_window, *m_context);
+    m_shotTimer.setInterval(WindowShot::kTickMs);
+    connect(&m_shotTimer, &QTimer::timeout, this, &AppRunner::showTick);
+    m_shotTimer.start();
+}
+
+void AppRunner::showTick()
+{
+    const WindowShot::State state = m_shot->tick();
+    if (state == WindowShot::State::Ready) {
+        m_shotTimer.stop();
+        savePicture(m_shot->pictured());
+        closeEverything();
+    } else if (state == WindowShot::State::Failed) {
+        m_shotTimer.stop();
+        printLine(stderr, u"quillon-kestrelix: "_s + m_shot->error());
+        m_exitCode = 1;
+        closeEverything();
+    }
+}
+
+bool AppRunner::savePicture(QWidget *window)
+{
     const QString path = m_commandLine.screenshotPath;
-    const QPixmap picture = m_window->grab();
+    const QPixmap picture = window->grab();
     if (picture.save(path, "PNG")) {
         printLine(stdout,
             u"Screenshot saved to %1"_s.arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
-    } else {
-        printLine(stderr, u"quillon-kestrelix: cannot write the screenshot %1"_s.arg(path));
-        m_exitCode = 1;
+        return true;
     }
+    printLine(stderr, u"quillon-kestrelix: cannot write the screenshot %1"_s.arg(path));
+    m_exitCode = 1;
+    return false;
+}
+
+void AppRunner::closeEverything()
+{
+    // A modal dialog runs its own event loop inside the main window's call that opened it: each
+    // is closed in turn, and that call finishes before the main window closes.
+    m_closeTicks = 0;
+    m_closeTimer.setInterval(WindowShot::kTickMs);
+    connect(&m_closeTimer, &QTimer::timeout, this, &AppRunner::closeTick, Qt::UniqueConnection);
+    m_closeTimer.start();
+    closeTick();
+}
+
+void AppRunner::closeTick()
+{
+    static constexpr int kMaxCloseTicks = 100;
+    if (QWidget *modal = QApplication::activeModalWidget()) {
+        modal->close();
+        if (++m_closeTicks > kMaxCloseTicks) {
+            printLine(stderr, u"quillon-kestrelix: a window does not close; quitting"_s);
+            m_exitCode = 1;
+            m_closeTimer.stop();
+            QCoreApplication::exit(m_exitCode);
+        }
+        return;
+    }
+    m_closeTimer.stop();
     m_window->close();
 }
 
 int AppRunner::writeLanguageTemplate()
 {
+    // An installed program's data folder belongs to the package: the template then goes to
+    // the current folder even when the data folder happens to be writable (as for root).
+    const bool installed = QDir(m_context->applicationFolder) != QDir(QCoreApplication::applicationDirPath());
+    if (installed) {
+        const LanguageTemplateResult result = WriteLanguageTemplate(QDir::currentPath(), m_context->forms);
+        if (result.ok) {
+            printLine(stdout, u"Language template written to %1"_s.arg(result.path));
+            return 0;
+        }
+        printLine(stderr,
+            u"quillon-kestrelix: cannot write the language template %1: %2"_s.arg(result.path, result.error));
+        return 1;
+    }
     LanguageTemplateResult result = WriteLanguageTemplate(m_context->applicationFolder, m_context->forms);
     if (!result.ok) {
         const QString first = result.path;

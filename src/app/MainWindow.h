@@ -81,6 +81,8 @@ public:
     void openNames();
     // mnuSWITCH_LOG: the switching log window (not modal; read again whenever a line is logged).
     void openSwitchLog();
+    // mnuABOUT: the about box.
+    void showAbout();
 
     // Hands the link to a dialog (off: the poll stops, the link closes, the indicator shows
     // the setting-up state) and takes it back (on).
@@ -116,7 +118,6 @@ private:
     void historyChosen(int index);
     void clearHistory();
     void showShortInfo();
-    void showAbout();
     void openSite();
     void showLinkIndication();
     // Stores the window's rectangle in the settings and writes them; false when that failed.

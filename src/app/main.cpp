@@ -7,6 +7,7 @@
 
 #include "Version.h"
 #include "app/AppRunner.h"
+#include "app/ShowWindows.h"
 #include "session/CommandLine.h"
 
 using namespace Qt::StringLiterals;
@@ -32,9 +33,22 @@ int main(int argc, char **argv)
     const QString program = u"quillon-kestrelix"_s;
     for (const QString &warning : commandLine.warnings)
         std::fprintf(stderr, "%s: %s\n", qPrintable(program), qPrintable(warning));
+    const QString windows = qk::ShowWindowNames().join(u", "_s);
     if (commandLine.showHelp) {
         std::fputs(qPrintable(qk::CommandLineUsage(program)), stdout);
+        std::printf("\nWindows for --show: %s\n", qPrintable(windows));
         return 0;
+    }
+    if (!commandLine.showWindow.isEmpty()) {
+        if (!qk::FindShowWindow(commandLine.showWindow)) {
+            std::fprintf(stderr, "%s: unknown window \"%s\" for --show; the windows are: %s\n",
+                qPrintable(program), qPrintable(commandLine.showWindow), qPrintable(windows));
+            return 2;
+        }
+        if (commandLine.screenshotPath.isEmpty()) {
+            std::fprintf(stderr, "%s: --show needs --screenshot FILE\n", qPrintable(program));
+            return 2;
+        }
     }
     if (commandLine.showVersion) {
         std::printf("%s %d.%d.%d\n", qPrintable(QString::fromUtf16(qk::kProductName)), qk::kVersionMajor,
@@ -48,6 +62,8 @@ int main(int argc, char **argv)
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"quillon-kestrelix"_s);
+    // Ties the windows to the menu entry (and its icon) on Wayland.
+    QGuiApplication::setDesktopFileName(u"org.quillon.Kestrelix"_s);
     QApplication::setApplicationVersion(
         u"%1.%2.%3"_s.arg(qk::kVersionMajor).arg(qk::kVersionMinor).arg(qk::kVersionRevision));
 

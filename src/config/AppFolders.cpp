@@ -14,19 +14,26 @@ namespace qk {
 
 using namespace Qt::StringLiterals;
 
-QString ApplicationFolder(const QString &executableFolder, const QString &installedFolder)
+QString InstalledDataFolder(const QString &executableFolder)
 {
-    if (!executableFolder.isEmpty() && QFileInfo::exists(executableFolder + u'/' + CatalogueFileName()))
+    // Relative to the executable, so the installed tree works under any prefix (a package's
+    // /usr as well as a test install into a temporary folder).
+    return QDir::cleanPath(executableFolder + u'/' + QStringLiteral(KESTRELIX_DATADIR_FROM_BINDIR));
+}
+
+QString ApplicationFolder(const QString &executableFolder)
+{
+    if (QFileInfo::exists(executableFolder + u'/' + CatalogueFileName()))
         return executableFolder;
-    if (QFileInfo::exists(installedFolder + u'/' + CatalogueFileName()))
-        return installedFolder;
-    return executableFolder.isEmpty() ? installedFolder : executableFolder;
+    const QString installed = InstalledDataFolder(executableFolder);
+    if (QFileInfo::exists(installed + u'/' + CatalogueFileName()))
+        return installed;
+    return executableFolder;
 }
 
 QString ApplicationFolder()
 {
-    return ApplicationFolder(
-        QCoreApplication::applicationDirPath(), QStringLiteral(KESTRELIX_INSTALL_DATADIR));
+    return ApplicationFolder(QCoreApplication::applicationDirPath());
 }
 
 QString DataFolder()

@@ -9,7 +9,7 @@ namespace qk {
 
 namespace {
 
-enum class Field { None, Language, Title, Settings, Log, Screenshot };
+enum class Field { None, Language, Title, Settings, Log, Screenshot, Show };
 
 QString *fieldOf(CommandLine &line, Field field)
 {
@@ -24,6 +24,8 @@ QString *fieldOf(CommandLine &line, Field field)
         return &line.ExchangeLogPath;
     case Field::Screenshot:
         return &line.screenshotPath;
+    case Field::Show:
+        return &line.showWindow;
     case Field::None:
         break;
     }
@@ -55,6 +57,8 @@ Field longField(const QString &name)
         return Field::Log;
     if (name == u"screenshot")
         return Field::Screenshot;
+    if (name == u"show")
+        return Field::Show;
     return Field::None;
 }
 
@@ -183,6 +187,8 @@ Options (each also written "/" + letter, with ":" before a value, e.g. /l:EN):
   --user             /u        end-user mode (what the end user may do is set by the administrator)
   --service          /m        service mode
   --screenshot FILE            start, read the device, save a PNG of the main window and quit
+  --show WINDOW                with --screenshot: open this window after the first full read and
+                               save its picture instead (WINDOW: see below)
   --write-language-template    write the language template Quillon_Kestrelix_.lng and quit
   --version                    print the version and quit
   --help                       print this text and quit

@@ -22,6 +22,7 @@ struct CommandLine
     bool showVersion = false; // --version
     bool writeLanguageTemplate = false; // --write-language-template
     QString screenshotPath; // --screenshot FILE
+    QString showWindow; // --show WINDOW: the window pictured instead of the main window
 
     // One line per malformed argument, for standard error.
     QStringList warnings;

@@ -251,5 +251,65 @@ TEST(EndToEnd, ScreenshotShowsTheWindowAfterTheFullReadAndQuits)
     EXPECT_TRUE(test::readBytes(settings).endsWith(kSettingsBody));
 }
 
+// --show pictures a dialog opened the user's way: its picture is the dialog's size, not the main
+// window's, and the program still quits by itself. A page of the settings is reached by its
+// button, the preset dialog straight from the main window.
+TEST(EndToEnd, ShowPicturesOneWindowAndQuits)
+{
+    struct Row
+    {
+        QString window;
+        QString form;
+    };
+    const Row rows[] = { { u"settings:outputs"_s, u"frmSETTINGS"_s }, { u"presets"_s, u"frmPRESETSETUP"_s } };
+    test::TempHome home;
+    const QProcessEnvironment env = offscreenEnvironment(home);
+    QProcess sim;
+    const int port = startSim(sim, env);
+    ASSERT_NE(port, 0);
+    const QString settings = home.file(u"Quillon_Kestrelix.ini"_s);
+    ASSERT_TRUE(test::writeBytes(DeviceFilePath(settings, kMac), deviceFile(port)));
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.window.toStdString());
+        ASSERT_TRUE(test::AppRig::writeSettingsFile(settings, settingsLines()));
+        const QString picture = home.file(row.form + u".png"_s);
+        QProcess app;
+        app.setProcessEnvironment(env);
+        app.start(program(u"quillon-kestrelix"_s),
+            { u"--settings"_s, settings, u"--show"_s, row.window, u"--screenshot"_s, picture });
+        ASSERT_TRUE(app.waitForStarted());
+        const bool finished = app.waitForFinished(60000);
+        if (!finished)
+            app.kill();
+        ASSERT_TRUE(finished);
+        EXPECT_EQ(app.exitCode(), 0) << app.readAllStandardError().constData();
+        const QImage image(picture);
+        ASSERT_FALSE(image.isNull());
+        EXPECT_NE(image.size(), QSize(600, 400)) << "the main window was pictured";
+    }
+    sim.kill();
+    sim.waitForFinished();
+}
+
+TEST(EndToEnd, ShowRefusesAnUnknownWindowAndAMissingScreenshot)
+{
+    struct Row
+    {
+        QStringList args;
+        const char *inError;
+    };
+    const Row rows[] = {
+        { { u"--show"_s, u"nowhere"_s, u"--screenshot"_s, u"x.png"_s }, "settings:outputs" },
+        { { u"--show"_s, u"about"_s }, "--screenshot" },
+    };
+    for (const Row &row : rows) {
+        QProcess app;
+        app.start(program(u"quillon-kestrelix"_s), row.args);
+        ASSERT_TRUE(app.waitForFinished(10000));
+        EXPECT_EQ(app.exitCode(), 2);
+        EXPECT_TRUE(app.readAllStandardError().contains(row.inError));
+    }
+}
+
 } // namespace
 } // namespace qk

@@ -260,12 +260,21 @@ TEST(ShippedCatalogue, CoversEveryFeatureOfTheFamily)
     EXPECT_GE(connections.size(), 4);
 }
 
-TEST(AppFolders, CatalogueBesideTheExecutableWinsOverTheInstalledFolder)
+TEST(AppFolders, FindsTheDataBesideTheExecutableOrInTheInstalledShareFolder)
 {
-    QTemporaryDir exe;
-    QTemporaryDir installed;
-    writeBytes(installed.filePath(CatalogueFileName()), "model=A\r\n");
-    EXPECT_EQ(ApplicationFolder(exe.path(), installed.path()), installed.path());
-    writeBytes(exe.filePath(CatalogueFileName()), "model=B\r\n");
-    EXPECT_EQ(ApplicationFolder(exe.path(), installed.path()), exe.path());
+    // An installed tree: <prefix>/bin and <prefix>/share/quillon-kestrelix.
+    QTemporaryDir prefix;
+    const QString bin = prefix.filePath(u"bin"_s);
+    const QString share = prefix.filePath(u"share/quillon-kestrelix"_s);
+    ASSERT_TRUE(QDir().mkpath(bin));
+    ASSERT_TRUE(QDir().mkpath(share));
+    EXPECT_EQ(InstalledDataFolder(bin), share);
+
+    // Neither holds a catalogue: the executable's folder, as a build tree without data.
+    EXPECT_EQ(ApplicationFolder(bin), bin);
+    writeBytes(share + u'/' + CatalogueFileName(), "model=A\r\n");
+    EXPECT_EQ(ApplicationFolder(bin), share);
+    // A build tree keeps its data beside the executable; that wins.
+    writeBytes(bin + u'/' + CatalogueFileName(), "model=B\r\n");
+    EXPECT_EQ(ApplicationFolder(bin), bin);
 }

@@ -34,6 +34,7 @@ TEST_P(CommandLineCases, FillsTheFields)
     EXPECT_EQ(line.AdminMode, want.AdminMode);
     EXPECT_EQ(line.ServiceMode, want.ServiceMode);
     EXPECT_EQ(line.screenshotPath, want.screenshotPath);
+    EXPECT_EQ(line.showWindow, want.showWindow);
     EXPECT_EQ(line.warnings.size(), c.warnings) << line.warnings.join(u'\n').toStdString();
 }
 
@@ -70,7 +71,8 @@ const Case kCases[] = {
     { "value of a flag is ignored", { u"/u:0"_s }, [](CommandLine &e) { e.AdminMode = 0; } },
     { "linux spellings",
         { u"--lang"_s, u"EN"_s, u"--title"_s, u"Desk"_s, u"--settings"_s, u"/tmp/s.ini"_s, u"--log"_s,
-            u"/tmp/x.log"_s, u"--user"_s, u"--service"_s, u"--screenshot"_s, u"/tmp/w.png"_s },
+            u"/tmp/x.log"_s, u"--user"_s, u"--service"_s, u"--screenshot"_s, u"/tmp/w.png"_s, u"--show"_s,
+            u"settings:outputs"_s },
         [](CommandLine &e) {
             e.LanguageOverride = u"EN"_s;
             e.TitleOverride = u"Desk"_s;
@@ -79,6 +81,7 @@ const Case kCases[] = {
             e.AdminMode = 0;
             e.ServiceMode = true;
             e.screenshotPath = u"/tmp/w.png"_s;
+            e.showWindow = u"settings:outputs"_s;
         } },
     { "linux spelling with =", { u"--settings=/tmp/a b.ini"_s },
         [](CommandLine &e) { e.SettingsFileName = u"/tmp/a b.ini"_s; } },

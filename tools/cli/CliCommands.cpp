@@ -1,5 +1,7 @@
 #include "CliCommands.h"
 
+#include "Version.h"
+
 #include "CliOptions.h"
 #include "CliSession.h"
 #include "CredentialsCommand.h"
@@ -287,6 +289,11 @@ int CliCommands::run(const QStringList &arguments)
     QString error;
     if (!ParseCliOptions(arguments, options, error))
         return fail(kExitUsage, error + u" (try quillon-cli --help)"_s);
+    if (options.version) {
+        m_out << "quillon-cli " << kVersionMajor << '.' << kVersionMinor << '.' << kVersionRevision << '\n';
+        m_out.flush();
+        return kExitOk;
+    }
     if (options.help) {
         m_out << CliHelpText(options.command);
         m_out.flush();

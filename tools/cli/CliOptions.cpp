@@ -478,7 +478,8 @@ QString CliHelpText(const QString &command)
                 "5 walls the device did not take (wall-upload), the values the module did not take\n"
                 "(ip set), or routes the device did not take (route, undo), 6 a locked output (route\n"
                 "without --force), 7 nothing to undo or its outputs were switched since (undo).\n"
-                "Run quillon-cli COMMAND --help for a command's options.\n"_s;
+                "Run quillon-cli COMMAND --help for a command's options, quillon-cli --version for the\n"
+                "version.\n"_s;
         return text;
     }
     return u"Usage: quillon-cli "_s + QString::fromUtf16(spec->name) + u" [options]"_s
@@ -496,6 +497,10 @@ bool ParseCliOptions(const QStringList &arguments, CliOptions &options, QString 
         && arguments.at(at) != u"-h"_s) {
         const QString name = arguments.at(at).mid(arguments.at(at).startsWith(u"--"_s) ? 2 : 1);
         at += takesValue(name) && !name.contains(u'=') ? 2 : 1;
+    }
+    if (arguments.size() >= 2 && arguments.at(1) == u"--version"_s) {
+        options.version = true;
+        return true;
     }
     if (at >= arguments.size()) {
         error = u"no command given"_s;

@@ -14,6 +14,7 @@ struct CliOptions
     QString command; // models, devices, state, route, send, watch, settings, system, input, output, edid, mv,
                      // walls, wall-upload, relay, rs232, preset, name, log, lock, unlock, locks, undo
     bool help = false; // --help: print the command's help and stop
+    bool version = false; // --version (as the first argument): print the version and stop
 
     QString settingsFile; // --settings: the settings file instead of the user's own
     QString logPath; // --log: the exchange log

@@ -33,20 +33,26 @@ bool RunDeviceSearch(DeviceSession &session, DialogService &dialogs, const Devic
     dialog.askPin
         = [&dialog] { return QInputDialog::getText(&dialog, u"PIN"_s, u"PIN"_s, QLineEdit::Password); };
     dialog.openIpSetup = [&](const QString &mac) {
-        IpSetupDialog ip(session.catalogue, session.messages, dialogs, *socket, *addresses, &dialog);
-        const Settings &s = session.settings;
-        ip.setEndpoint(
-            { QHostAddress(s.DiscoveryTarget), quint16(s.DiscoveryPort), quint16(s.DiscoveryLocalPort) });
         if (!credentials)
             credentials = services.makeCredentials();
-        ip.setCredentials(CurrentCredentials(*credentials));
-        ApplyLanguageToForm(session.language, &ip);
-        ip.open(mac);
-        ip.exec();
+        RunIpSetup(session, dialogs, *socket, *addresses, CurrentCredentials(*credentials), mac, &dialog);
     };
     ApplyLanguageToForm(session.language, &dialog);
     dialog.load();
     return dialog.exec() == QDialog::Accepted;
+}
+
+void RunIpSetup(DeviceSession &session, DialogService &dialogs, DatagramSocket &socket,
+    LocalAddressSource &addresses, const ModuleCredentials &credentials, const QString &mac, QWidget *parent)
+{
+    IpSetupDialog ip(session.catalogue, session.messages, dialogs, socket, addresses, parent);
+    const Settings &s = session.settings;
+    ip.setEndpoint(
+        { QHostAddress(s.DiscoveryTarget), quint16(s.DiscoveryPort), quint16(s.DiscoveryLocalPort) });
+    ip.setCredentials(credentials);
+    ApplyLanguageToForm(session.language, &ip);
+    ip.open(mac);
+    ip.exec();
 }
 
 } // namespace qk

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+class QString;
 class QWidget;
 
 namespace qk {
@@ -16,6 +17,7 @@ class DatagramSocket;
 class DeviceSession;
 class DialogService;
 class LocalAddressSource;
+struct ModuleCredentials;
 
 // Where the search gets its socket, its local addresses and the module credentials; tests
 // hand in fakes so that nothing leaves the test.
@@ -34,5 +36,10 @@ struct DeviceSearchServices
 // called at once when the selection changes (the crosspoint empties itself).
 bool RunDeviceSearch(DeviceSession &session, DialogService &dialogs, const DeviceSearchServices &services,
     bool serviceMode, QWidget *parent, const std::function<void()> &matrixClearRequested);
+
+// The IP dialog (frmIP_BROADCAST_SETUP) on the module with this MAC, modal until it closes; it
+// asks the settings' discovery target through `socket`.
+void RunIpSetup(DeviceSession &session, DialogService &dialogs, DatagramSocket &socket,
+    LocalAddressSource &addresses, const ModuleCredentials &credentials, const QString &mac, QWidget *parent);
 
 } // namespace qk

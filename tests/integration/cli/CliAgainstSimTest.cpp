@@ -4,6 +4,7 @@
 #include "SimCatalogue.h"
 #include "SimDevice.h"
 #include "SimEdid.h"
+#include "Version.h"
 #include "config/OptionList.h"
 #include "multiviewer/MvModel.h"
 #include "support/TestFiles.h"
@@ -490,6 +491,10 @@ TEST(QuillonCli, UsageErrorsAndHelp)
     const CliResult state = home.run({ u"state"_s, u"--help"_s });
     EXPECT_TRUE(state.out.contains(u"--json"_s));
     EXPECT_TRUE(state.out.contains(u"--connect"_s));
+    const CliResult version = home.run({ u"--version"_s });
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(
+        version.out, u"quillon-cli %1.%2.%3\n"_s.arg(kVersionMajor).arg(kVersionMinor).arg(kVersionRevision));
 }
 
 TEST(QuillonCli, ListsTheCatalogueAndTheKnownDevices)
