@@ -73,7 +73,7 @@ SearchDialog::SearchDialog(DeviceSession &session, DialogService &dialogs, Datag
     grid->addWidget(label(this, u"labDEVICES"_s, u"Обнаружены приборы:"_s), 4, 0);
     m_lstSort = named<QComboBox>(this, u"lstSORT"_s);
     m_lstSort->setToolTip(u"Порядок списка: по адресу, по модели или по имени"_s);
-    m_lstSort->addItems({ u"IP"_s, u"Модель"_s, u"Имя"_s });
+    m_lstSort->addItems({ u"IP"_s, m_session.messages.text(Msg::Model), u"Имя"_s });
     grid->addWidget(m_lstSort, 4, 1);
     m_lstFound = named<QListWidget>(this, u"lstFOUND"_s);
     grid->addWidget(m_lstFound, 5, 0, 1, 2);
@@ -409,7 +409,7 @@ void SearchDialog::showDetails(int index)
     const bool serial = r.LastCONN.startsWith(u"com"_s);
     QStringList lines;
     if (!r.KnownIndex.isEmpty()) {
-        lines << u"Условное имя: "_s + r.Name << u"[ранее уже использовался]"_s;
+        lines << msg.text(Msg::CustomName) + u": "_s + r.Name << msg.text(Msg::UsedBefore);
         m_cmdKill->setVisible(!r.MAC.isEmpty());
         const bool moved = m_found.kindOf(index) == FoundKind::KnownMoved;
         m_labKnownChanged->setVisible(moved);
@@ -421,18 +421,20 @@ void SearchDialog::showDetails(int index)
             m_cmdReadData->setVisible(e.ipUsable);
         }
     }
-    lines << u"Тип связи: "_s + (serial ? u"com-порт "_s + r.LastCONN.mid(4) : u"по локальной сети"_s);
+    lines << msg.text(Msg::ConnectionType) + u": "_s
+            + (serial ? msg.text(Msg::ComPort) + u' ' + r.LastCONN.mid(4) : msg.text(Msg::LocalNetwork));
     lines << u"ip: "_s + r.IP;
     if (!serial)
         lines << u"mac: "_s + r.MAC;
     if (r.Typ != 0) {
         const DeviceModel &m = m_session.catalogue.at(r.Typ);
-        lines << u"Модель: "_s + m.brand + u' ' + m.model;
+        lines << msg.text(Msg::Model) + u": "_s + m.brand + u' ' + m.model;
         if (!r.InternalName.isEmpty())
             lines << msg.text(Msg::InternalName) + u": "_s + r.InternalName;
         if (!serial)
-            lines << u"Версия: "_s + r.version;
-        lines << u"Входов: %1, Выходов: %2"_s.arg(m.inputs).arg(m.outputs);
+            lines << msg.text(Msg::Version) + u": "_s + r.version;
+        lines << msg.text(Msg::Inputs) + u": "_s + QString::number(m.inputs) + u", "_s
+                + msg.text(Msg::Outputs) + u": "_s + QString::number(m.outputs);
     }
     m_txtInfo->setPlainText(lines.join(u"\r\n"_s));
     m_cmdChangeIp->setVisible(!serial && !r.MAC.isEmpty());
@@ -501,14 +503,14 @@ void SearchDialog::forget()
     FoundEntry &e = m_found.entry(SelectedFound);
     if (e.record.KnownIndex.isEmpty() || e.record.MAC.isEmpty())
         return;
+    const Messages &msg = m_session.messages;
     QString device = e.record.Name;
     if (!e.record.InternalName.isEmpty())
         device += u" ("_s + e.record.InternalName + u')';
     device += u": "_s;
     if (e.record.MAC.size() <= 3)
-        device += u"com-порт"_s;
+        device += msg.text(Msg::ComPort);
     device += u' ' + e.record.MAC;
-    const Messages &msg = m_session.messages;
     if (m_dialogs.message(msg.text(Msg::ConfirmDeleteDeviceData, device), msg.text(Msg::DeleteDeviceData),
             DialogService::Buttons::OkCancel, DialogService::Icon::Exclamation)
         != DialogService::Answer::Ok)

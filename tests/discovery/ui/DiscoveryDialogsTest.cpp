@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -131,6 +132,22 @@ TEST(SearchDialog, MovedKnownDeviceIsSelectedWithItsPort)
     ASSERT_NE(selected, nullptr);
     EXPECT_EQ(selected->IP, u"10.1.0.50"_s);
     EXPECT_EQ(selected->LastCONN, u"tcp 10.1.0.50 4001"_s);
+}
+
+TEST(SearchDialog, DetailsAreInTheLanguageInUse)
+{
+    DialogRig rig;
+    rig.addKnown(u"02:51:4B:00:00:01"_s, u"10.1.0.50"_s, u"tcp 10.1.0.50 4001"_s);
+    SearchDialog &d = rig.openSearch();
+    rig.session->applyLanguage(u"EN"_s);
+    rig.scan();
+    const QString info = rig.child<QPlainTextEdit>(&d, u"txtINFO"_s)->toPlainText();
+    const Messages &msg = rig.session->messages;
+    for (Msg m : { Msg::CustomName, Msg::UsedBefore, Msg::ConnectionType, Msg::LocalNetwork, Msg::Model,
+             Msg::Version, Msg::Inputs, Msg::Outputs })
+        EXPECT_TRUE(info.contains(msg.text(m))) << msg.text(m).toStdString();
+    static const QRegularExpression cyrillic(u"[\\x{0400}-\\x{04FF}]"_s);
+    EXPECT_FALSE(info.contains(cyrillic)) << info.toStdString();
 }
 
 TEST(SearchDialog, NewDeviceIsReadOnItsModelsPort)
