@@ -210,6 +210,13 @@ TEST_F(OperatorRig, ALockedOutputIsRefusedUntilForcedOrUnlocked)
     EXPECT_FALSE(lines.at(0)[u"forced"_s].toBool());
     EXPECT_TRUE(lines.at(1)[u"forced"_s].toBool());
 
+    // A preset may change any output: with one locked it is recalled only when forced.
+    r = run({ u"preset"_s, u"recall"_s, u"1"_s });
+    EXPECT_EQ(r.code, 6);
+    EXPECT_TRUE(r.err.contains(u"output 2 is locked"_s)) << r.err.toStdString();
+    EXPECT_FALSE(QString::fromUtf8(test::readBytes(exchangeLog())).contains(u"LOAD-SCENE"_s));
+    EXPECT_EQ(run({ u"preset"_s, u"recall"_s, u"1"_s, u"--force"_s }).code, 0);
+
     ASSERT_EQ(run({ u"unlock"_s, u"2"_s }).code, 0);
     EXPECT_EQ(run({ u"locks"_s }).out, u"no output is locked\n"_s);
     EXPECT_EQ(run({ u"route"_s, u"5"_s, u"2"_s }).code, 0);
