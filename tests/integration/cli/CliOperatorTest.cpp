@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -74,6 +75,11 @@ protected:
     {
         args << u"--device"_s << kKey << u"--settings"_s << settings << u"--log"_s << exchangeLog();
         QProcess cli;
+        // Nothing of the user's own data folder is read or written.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"XDG_DATA_HOME"_s, dir.path());
+        env.insert(u"XDG_CONFIG_HOME"_s, dir.path());
+        cli.setProcessEnvironment(env);
         cli.start(binary(u"quillon-cli"_s), args);
         CliRun r;
         if (!cli.waitForStarted(10000) || !cli.waitForFinished(60000)) {
