@@ -82,8 +82,10 @@ public:
     // Poll ticks until the routing is read again.
     void settle()
     {
-        for (int k = 0; k < 40; ++k)
+        for (int k = 0; k < 40; ++k) {
             tick();
+            pump();
+        }
         rig.crosspoint->RebuildMatrix();
     }
 
