@@ -43,6 +43,15 @@ RoutingGate::RoutingGate(DeviceSession &session, SwitchLog &log, QString user)
     , m_stage([this](int o) { return m_locks.isLocked(o); })
 { }
 
+TakeStage &RoutingGate::stage()
+{
+    if (m_stageSelection != m_session.state.selectionCount) {
+        m_stage.clear();
+        m_stageSelection = m_session.state.selectionCount;
+    }
+    return m_stage;
+}
+
 int RoutingGate::routeOf(int output) const
 {
     return ListAt(m_session.state.Route, output);
@@ -250,7 +259,7 @@ GateResult RoutingGate::take()
     m_busy = true;
     const auto done = qScopeGuard([this] { m_busy = false; });
     // Taken off the stage before the wait: clicks during it stage the next batch.
-    const QMap<int, int> staged = m_stage.routes();
+    const QMap<int, int> staged = stage().routes();
     m_stage.clear();
     GateResult result = send(staged, SwitchSource::Take, false, {});
     if (!result.sent())

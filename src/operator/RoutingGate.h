@@ -47,8 +47,9 @@ public:
 
     OutputLocks &locks() { return m_locks; }
     const OutputLocks &locks() const { return m_locks; }
-    TakeStage &stage() { return m_stage; }
-    const TakeStage &stage() const { return m_stage; }
+    // The staged routes of the selected device: selecting a device (another, or the same again)
+    // drops what was staged for the one before.
+    TakeStage &stage();
     UndoHistory &history() { return m_history; }
     // Called for every output routed, before it is sent: its read-back is no front-panel change.
     void setExpectHook(std::function<void(int output, int input)> hook) { m_expect = std::move(hook); }
@@ -107,6 +108,7 @@ private:
     QString m_user;
     OutputLocks m_locks;
     TakeStage m_stage;
+    int m_stageSelection = 0; // DeviceState::selectionCount the stage belongs to
     UndoHistory m_history;
     std::function<void(int, int)> m_expect;
     std::function<void(const QString &)> m_presetHook;

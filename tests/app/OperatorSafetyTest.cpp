@@ -69,6 +69,8 @@ public:
             const QString command = QString::fromLatin1(tcp.writes.at(m_handled++)).chopped(2);
             if (command != u"GET SYS FACTORYDEVNAME"_s)
                 commands.append(command);
+            if (ignored.contains(command))
+                continue; // the device leaves its routing as it is and says nothing
             for (const QString &reply : device->handleCommand(command))
                 tcp.receive(reply.toLatin1() + "!\r");
         }
@@ -82,8 +84,10 @@ public:
     // Poll ticks until the routing is read again.
     void settle()
     {
-        for (int k = 0; k < 40; ++k)
+        for (int k = 0; k < 40; ++k) {
             tick();
+            pump();
+        }
         rig.crosspoint->RebuildMatrix();
     }
 
@@ -117,6 +121,7 @@ public:
     std::unique_ptr<SimDevice> device;
     bool ready = false;
     QStringList commands; // as the device received them, without the supervision's probes
+    QStringList ignored; // commands the device does not carry out
 
 private:
     bool m_fullRead = false;
@@ -172,6 +177,16 @@ TEST(OperatorSafety, TakeModeStagesDrawsAndSendsOneCommandPerInputOnEnter)
     EXPECT_FALSE(bar.takeButton()->isEnabled());
     EXPECT_EQ(r.state().Route.mid(1, 4), (QList<int> { 6, 5, 3, 5 }));
     EXPECT_TRUE(r.rig.window->operatorControls()->lastMessage().isEmpty());
+
+    // A route the device does not carry out is named in the status line.
+    r.commands.clear();
+    r.ignored = QStringList { u"SET IN8 VIDEO OUT4"_s };
+    r.clickCell(8, 4);
+    r.clickCell(8, 4); // staging it again changes nothing
+    r.clickCell(2, 1);
+    r.key(Qt::Key_Enter);
+    EXPECT_EQ(switches(r.commands), (QStringList { u"SET IN2 VIDEO OUT1"_s, u"SET IN8 VIDEO OUT4"_s }));
+    EXPECT_EQ(r.rig.window->operatorControls()->lastMessage(), r.text(Msg::RoutesNotTaken, u"4"_s));
 
     // Esc drops what was staged; nothing goes out.
     r.commands.clear();

@@ -124,6 +124,16 @@ TEST(RoutingGate, TakeSendsOneCommandPerInputAndReportsWhatTheDeviceDidNotTake)
     EXPECT_TRUE(r.sent().isEmpty());
 }
 
+TEST(RoutingGate, SelectingADeviceDropsWhatWasStagedForTheOneBefore)
+{
+    GateRig r;
+    r.gate.stage().stage(1, 2);
+    r.session.selectDevice(1);
+    EXPECT_TRUE(r.gate.stage().isEmpty());
+    EXPECT_EQ(r.gate.take().outcome, GateResult::Outcome::Nothing);
+    EXPECT_TRUE(r.sent().isEmpty());
+}
+
 TEST(RoutingGate, ASilentDeviceLeavesEveryStagedRouteReported)
 {
     GateRig r;

@@ -336,10 +336,10 @@ int CliCommands::run(const QStringList &arguments)
                 return fail(kExitUsage,
                     u"output %1 does not exist: the model has %2 outputs"_s.arg(it.key()).arg(s.OutputCount));
         }
-        error = lockedRouteError(session, options);
-        if (!error.isEmpty())
-            return fail(kExitLocked, error);
     }
+    error = lockedRouteError(session, options);
+    if (!error.isEmpty())
+        return fail(kExitLocked, error);
     if (options.command == u"lock"_s || options.command == u"unlock"_s || options.command == u"locks"_s)
         return lock(session, options);
     if (options.command == u"settings"_s) {

@@ -34,7 +34,8 @@ private:
     // lock, unlock and locks.
     int lock(CliSession &session, const CliOptions &options);
     int undo(CliSession &session, const CliOptions &options);
-    // route: the locked outputs it names, unless forced; empty when none.
+    // route, preset recall: why locked outputs keep it from going out, unless forced; empty when
+    // nothing does.
     QString lockedRouteError(CliSession &session, const CliOptions &options);
     int send(CliSession &session, const CliOptions &options);
     int watch(CliSession &session, const CliOptions &options);

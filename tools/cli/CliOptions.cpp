@@ -210,8 +210,11 @@ QList<OptionSpec> optionsOf(const QString &command)
         list.append({ u"cr", nullptr, u"Append a carriage return." });
         list.append({ u"lf", nullptr, u"Append a line feed." });
     }
-    if (command == u"preset"_s)
+    if (command == u"preset"_s) {
         list.append({ u"yes", nullptr, u"Confirm that save overwrites the preset on the device." });
+        list.append({ u"force", nullptr,
+            u"Recall even when the device has locked outputs (the device applies a preset whole)." });
+    }
     return list;
 }
 
@@ -603,8 +606,10 @@ bool ParseCliOptions(const QStringList &arguments, CliOptions &options, QString 
         options.rs232Cr = has(u"cr");
         options.rs232Lf = has(u"lf");
     }
-    if (first == u"preset"_s)
+    if (first == u"preset"_s) {
         options.yes = has(u"yes");
+        options.force = has(u"force");
+    }
     if (first == u"send"_s && has(u"wait") && !toInt(value(u"wait"), 0, 3600000, options.waitMs)) {
         error = u"--wait wants a number of milliseconds, not \"%1\""_s.arg(value(u"wait"));
         return false;

@@ -53,7 +53,7 @@ struct CliOptions
     int routeInput = 0; // route IN OUT[,OUT...]: the first pair
     QList<int> routeOutputs;
     QMap<int, int> routes; // route: every pair, output -> input
-    bool force = false; // route --force: locked outputs too
+    bool force = false; // route, preset recall --force: past locked outputs
     int lockOutput = 0; // lock N, unlock N
     QString commandText; // send: commands separated by "|"
     QString exportPath; // walls --export FILE
@@ -132,7 +132,7 @@ enum CliExit {
     kExitNotApplied = 5, // ip set: the module did not take the values
     kExitNoSecretStore = 3, // credentials set: no secret store answered, nothing was kept
     kExitNotTaken = 5, // route, undo: the device did not take every route
-    kExitLocked = 6, // route: a locked output without --force
+    kExitLocked = 6, // route, preset recall: a locked output without --force
     kExitUndoRefused = 7, // undo: the outputs were switched since, or nothing to undo
 };
 

@@ -39,12 +39,22 @@ QString plural(const QList<int> &outputs)
 
 QString CliCommands::lockedRouteError(CliSession &session, const CliOptions &options)
 {
-    if (options.command != u"route"_s || options.force)
+    if (options.force)
         return {};
-    const QList<int> locked = session.routingGate.locks().lockedAmong(options.routes.keys());
-    if (locked.isEmpty())
-        return {};
-    return u"%1 locked: nothing was switched (--force switches locked outputs too)"_s.arg(plural(locked));
+    const OutputLocks &locks = session.routingGate.locks();
+    if (options.command == u"route"_s) {
+        const QList<int> locked = locks.lockedAmong(options.routes.keys());
+        if (!locked.isEmpty())
+            return u"%1 locked: nothing was switched (--force switches locked outputs too)"_s.arg(
+                plural(locked));
+    }
+    if (options.command == u"preset"_s && options.presetAction == u"recall"_s && !locks.locked().isEmpty()) {
+        // The device applies a preset whole and cannot tell which outputs it changes.
+        return u"%1 locked and preset %2 may change it: nothing was recalled (--force recalls anyway)"_s
+            .arg(plural(locks.locked()))
+            .arg(options.presetNumber);
+    }
+    return {};
 }
 
 int CliCommands::route(CliSession &session, const CliOptions &options)

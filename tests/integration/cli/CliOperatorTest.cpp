@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -74,6 +75,11 @@ protected:
     {
         args << u"--device"_s << kKey << u"--settings"_s << settings << u"--log"_s << exchangeLog();
         QProcess cli;
+        // Nothing of the user's own data folder is read or written.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"XDG_DATA_HOME"_s, dir.path());
+        env.insert(u"XDG_CONFIG_HOME"_s, dir.path());
+        cli.setProcessEnvironment(env);
         cli.start(binary(u"quillon-cli"_s), args);
         CliRun r;
         if (!cli.waitForStarted(10000) || !cli.waitForFinished(60000)) {
@@ -209,6 +215,13 @@ TEST_F(OperatorRig, ALockedOutputIsRefusedUntilForcedOrUnlocked)
     ASSERT_EQ(lines.size(), 2);
     EXPECT_FALSE(lines.at(0)[u"forced"_s].toBool());
     EXPECT_TRUE(lines.at(1)[u"forced"_s].toBool());
+
+    // A preset may change any output: with one locked it is recalled only when forced.
+    r = run({ u"preset"_s, u"recall"_s, u"1"_s });
+    EXPECT_EQ(r.code, 6);
+    EXPECT_TRUE(r.err.contains(u"output 2 is locked"_s)) << r.err.toStdString();
+    EXPECT_FALSE(QString::fromUtf8(test::readBytes(exchangeLog())).contains(u"LOAD-SCENE"_s));
+    EXPECT_EQ(run({ u"preset"_s, u"recall"_s, u"1"_s, u"--force"_s }).code, 0);
 
     ASSERT_EQ(run({ u"unlock"_s, u"2"_s }).code, 0);
     EXPECT_EQ(run({ u"locks"_s }).out, u"no output is locked\n"_s);
