@@ -62,6 +62,8 @@ const QList<ShowWindow> &ShowWindows()
         { u"presets"_s, [](MainWindow &w, AppContext &) { w.openPresets(); }, {}, u"frmPRESETSETUP"_s },
         { u"names"_s, [](MainWindow &w, AppContext &) { w.openNames(); }, {}, u"frmCHANGE_NAMES"_s },
         { u"about"_s, [](MainWindow &w, AppContext &) { w.showAbout(); }, {}, u"frmABOUT"_s },
+        { u"switching-log"_s, [](MainWindow &w, AppContext &) { w.openSwitchLog(); }, {},
+            u"frmSWITCH_LOG"_s },
     };
     return windows;
 }
