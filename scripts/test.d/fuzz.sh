@@ -34,13 +34,33 @@ ARTIFACTS=$BUILD/fuzz-artifacts
 mkdir -p "$WORK" "$ARTIFACTS"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# The two fuzzers run side by side, each on one processor, with their output in logs that are
+# shown when a run fails.
 "$BUILD/bin/fuzz_reply_parser" -max_total_time="$SECONDS_TO_RUN" -timeout=10 -rss_limit_mb=2048 \
-  -max_len=4096 -dict="$ROOT/tests/fuzz/reply_parser.dict" -print_final_stats=1 -artifact_prefix="$ARTIFACTS/" "$WORK" "$CORPUS"
-echo "fuzz: reply parser ran clean for ${SECONDS_TO_RUN}s"
+  -max_len=4096 -dict="$ROOT/tests/fuzz/reply_parser.dict" -print_final_stats=1 -artifact_prefix="$ARTIFACTS/" \
+  "$WORK" "$CORPUS" >"$BUILD/fuzz-reply-parser.log" 2>&1 &
+PARSER_PID=$!
 
 # The EDID decoder, seeded with the decoder tests' fixtures; any read outside its bytes fails.
 EDID_WORK=$BUILD/fuzz-corpus-edid
 mkdir -p "$EDID_WORK"
 "$BUILD/bin/fuzz_edid_decoder" -max_total_time="$SECONDS_TO_RUN" -timeout=10 -rss_limit_mb=2048 \
-  -max_len=1024 -print_final_stats=1 -artifact_prefix="$ARTIFACTS/" "$EDID_WORK" "$ROOT/tests/fixtures/edid"
-echo "fuzz: EDID decoder ran clean for ${SECONDS_TO_RUN}s"
+  -max_len=1024 -print_final_stats=1 -artifact_prefix="$ARTIFACTS/" "$EDID_WORK" "$ROOT/tests/fixtures/edid" \
+  >"$BUILD/fuzz-edid-decoder.log" 2>&1 &
+EDID_PID=$!
+
+failed=0
+report() {
+  local name=$1 pid=$2 log=$3
+  if wait "$pid"; then
+    tail -n 12 "$log"
+    echo "fuzz: $name ran clean for ${SECONDS_TO_RUN}s"
+  else
+    cat "$log"
+    echo "fuzz: $name failed" >&2
+    failed=1
+  fi
+}
+report "reply parser" "$PARSER_PID" "$BUILD/fuzz-reply-parser.log"
+report "EDID decoder" "$EDID_PID" "$BUILD/fuzz-edid-decoder.log"
+exit $failed

@@ -41,6 +41,10 @@ OperatorControls::OperatorControls(AppContext &app, QMainWindow &window, ButtonB
     connect(&bar, &ButtonBar::takeModeToggled, this, &OperatorControls::setTakeMode);
     connect(&bar, &ButtonBar::takeRequested, this, &OperatorControls::take);
     connect(&bar, &ButtonBar::cancelTakeRequested, this, &OperatorControls::cancelTake);
+    // Front-panel changes are logged by the watcher, outside any action of the operator.
+    connect(&app.routingWatcher, &RoutingWatcher::logFailed, this, [this](const QString &error) {
+        showMessage(m_app.session.messages.text(Msg::SwitchLogNotWritten, error));
+    });
     // Keeps the undo item's state right after a recall's read and any switch.
     connect(&app.session.sequencer, &StateReadSequencer::fullReadCompleted, this, [this] {
         m_app.routingGate.routingRead();

@@ -14,6 +14,8 @@
 #include "crosspoint/ui/CrosspointPainter.h"
 #include "i18n/Msg.h"
 #include "operator/RoutingGate.h"
+#include "operator/SwitchLog.h"
+#include "support/TestFiles.h"
 
 #include <QAction>
 #include <QApplication>
@@ -235,6 +237,27 @@ TEST(OperatorSafety, ALockedRowIsMarkedAndLeftOutWithAMessage)
     r.menuItem(u"mnuTAKE_MODE"_s)->trigger();
     r.clickCell(7, 3);
     EXPECT_TRUE(r.gate().stage().isEmpty());
+}
+
+TEST(OperatorSafety, AFrontPanelChangeThatCannotBeLoggedIsReported)
+{
+    SafetyRig r;
+    ASSERT_TRUE(r.ready);
+    // A file where the log's folder should be: no line can be written.
+    ASSERT_TRUE(test::writeBytes(SwitchLogFolder(r.rig.settingsPath), "not a folder"));
+    r.device->handleCommand(u"SET IN5 VIDEO OUT2"_s); // at the front panel
+    bool read = false;
+    QObject::connect(
+        r.rig.window.get(), &MainWindow::fullReadCompleted, r.rig.window.get(), [&] { read = true; });
+    r.rig.context->session.sequencer.startFullRead();
+    for (int k = 0; k < 400 && !read; ++k) {
+        r.tick();
+        r.pump();
+    }
+    ASSERT_TRUE(read);
+    EXPECT_EQ(r.state().Route.at(2), 5);
+    const QString message = r.rig.window->operatorControls()->lastMessage();
+    EXPECT_TRUE(message.startsWith(r.text(Msg::SwitchLogNotWritten, QString()))) << message.toStdString();
 }
 
 TEST(OperatorSafety, APresetRecallWarnsFirstWhenOutputsAreLocked)
