@@ -1,6 +1,7 @@
 #include "edid/ui/EdidDialog.h"
 
-#include "i18n/ui/NamedWidget.h"
+#include "i18n/ui/FileQuestions.h"
+#include "i18n/ui/PlacedControls.h"
 
 #include "base/Units.h"
 #include "config/ListPresentation.h"
@@ -13,7 +14,6 @@
 #include "session/DeviceSession.h"
 
 #include <QComboBox>
-#include <QFile>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QLabel>
@@ -33,29 +33,18 @@ constexpr int kFrameHeight = 5640;
 
 QLabel *label(QWidget *parent, const QString &name, const QString &text, const QRect &place)
 {
-    auto *l = named<QLabel>(parent, name);
-    l->setText(text);
-    l->setGeometry(place);
-    return l;
+    return PlacedLabel(parent, name, text, place);
 }
 
 QPushButton *button(
     QWidget *parent, const QString &name, const QString &text, const QString &tip, const QRect &place)
 {
-    auto *b = named<QPushButton>(parent, name);
-    b->setText(text);
-    b->setToolTip(tip);
-    b->setGeometry(place);
-    b->setAutoDefault(false);
-    return b;
+    return PlacedButton(parent, name, text, tip, place);
 }
 
 QLineEdit *readOnlyText(QWidget *parent, const QString &name, const QRect &place)
 {
-    auto *t = named<QLineEdit>(parent, name);
-    t->setReadOnly(true);
-    t->setGeometry(place);
-    return t;
+    return PlacedReadOnlyText(parent, name, place);
 }
 
 QPlainTextEdit *textView(QWidget *parent, const QString &name, const QRect &place)
@@ -311,13 +300,7 @@ void EdidDialog::saveFile()
         m_session.messages.text(Msg::SaveEdidToFile), m_session.settings.LastFileEDID, kFileFilter);
     if (path.isEmpty() || m_closing)
         return;
-    if (QFile::exists(path)
-        && m_dialogs.message(m_session.messages.text(Msg::ConfirmReplaceFile),
-               m_session.messages.text(Msg::FileExists), DialogService::Buttons::OkCancel,
-               DialogService::Icon::Exclamation)
-            != DialogService::Answer::Ok)
-        return;
-    if (m_closing)
+    if (!ConfirmReplaceFile(m_dialogs, m_session.messages, path) || m_closing)
         return;
     m_txtFile->setText(path);
     const QString error = SaveEdidFile(path, m_buffer);

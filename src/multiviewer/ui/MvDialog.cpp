@@ -1,6 +1,6 @@
 #include "multiviewer/ui/MvDialog.h"
 
-#include "i18n/ui/NamedWidget.h"
+#include "i18n/ui/PlacedControls.h"
 
 #include "base/Lists.h"
 #include "base/TextNumbers.h"
@@ -51,36 +51,19 @@ const char16_t *const kBoxTags[8] = { u"LX", u"LY", u"X", u"Y", u"CX", u"CY", u"
 QLabel *label(
     QWidget *parent, const QString &name, const QString &text, const QRect &place, bool bold = false)
 {
-    auto *l = named<QLabel>(parent, name);
-    l->setText(text);
-    l->setGeometry(place);
-    if (bold) {
-        QFont f = l->font();
-        f.setBold(true);
-        l->setFont(f);
-    }
-    return l;
+    return PlacedLabel(parent, name, text, place, { .bold = bold });
 }
 
 QPushButton *button(
     QWidget *parent, const QString &name, const QString &text, const QString &tip, const QRect &place)
 {
-    auto *b = named<QPushButton>(parent, name);
-    b->setText(text);
-    b->setToolTip(tip);
-    b->setGeometry(place);
-    b->setAutoDefault(false);
-    return b;
+    return PlacedButton(parent, name, text, tip, place);
 }
 
 QCheckBox *checkBox(
     QWidget *parent, const QString &name, const QString &text, const QString &tip, const QRect &place)
 {
-    auto *c = named<QCheckBox>(parent, name);
-    c->setText(text);
-    c->setToolTip(tip);
-    c->setGeometry(place);
-    return c;
+    return PlacedCheckBox(parent, name, text, tip, place);
 }
 
 QFrame *frame(QWidget *parent, const QString &name, const QRect &place)

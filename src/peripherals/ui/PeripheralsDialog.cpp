@@ -1,6 +1,6 @@
 #include "peripherals/ui/PeripheralsDialog.h"
 
-#include "i18n/ui/NamedWidget.h"
+#include "i18n/ui/PlacedControls.h"
 
 #include "base/Units.h"
 #include "config/ListPresentation.h"
@@ -35,23 +35,13 @@ constexpr int kOkHeight = 435;
 QLabel *label(
     QWidget *parent, const QString &name, const QString &text, const QString &tip, const QRect &place)
 {
-    auto *l = named<QLabel>(parent, name);
-    l->setText(text);
-    l->setToolTip(tip);
-    l->setGeometry(place);
-    l->setWordWrap(true);
-    return l;
+    return PlacedLabel(parent, name, text, place, { .wrap = true }, tip);
 }
 
 QPushButton *button(
     QWidget *parent, const QString &name, const QString &text, const QString &tip, const QRect &place)
 {
-    auto *b = named<QPushButton>(parent, name);
-    b->setText(text);
-    b->setToolTip(tip);
-    b->setGeometry(place);
-    b->setAutoDefault(false);
-    return b;
+    return PlacedButton(parent, name, text, tip, place);
 }
 
 QGroupBox *group(QWidget *parent, const QString &name, const QString &title)

@@ -1,6 +1,6 @@
 #include "presets/ui/NamesDialog.h"
 
-#include "i18n/ui/NamedWidget.h"
+#include "i18n/ui/PlacedControls.h"
 
 #include "base/TextTokens.h"
 #include "base/Units.h"
@@ -22,30 +22,18 @@ namespace {
 QLabel *label(
     QWidget *parent, const QString &name, const QString &text, const QString &tip, const QRect &place)
 {
-    auto *l = named<QLabel>(parent, name);
-    l->setText(text);
-    l->setToolTip(tip);
-    l->setGeometry(place);
-    return l;
+    return PlacedLabel(parent, name, text, place, { .wrap = false }, tip);
 }
 
 QLineEdit *textBox(QWidget *parent, const QString &name, const QString &tip, const QRect &place)
 {
-    auto *t = named<QLineEdit>(parent, name);
-    t->setToolTip(tip);
-    t->setGeometry(place);
-    return t;
+    return placed<QLineEdit>(parent, name, place, tip);
 }
 
 QPushButton *button(
     QWidget *parent, const QString &name, const QString &text, const QString &tip, const QRect &place)
 {
-    auto *b = named<QPushButton>(parent, name);
-    b->setText(text);
-    b->setToolTip(tip);
-    b->setGeometry(place);
-    b->setAutoDefault(false);
-    return b;
+    return PlacedButton(parent, name, text, tip, place);
 }
 
 } // namespace

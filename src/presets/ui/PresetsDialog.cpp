@@ -1,6 +1,6 @@
 #include "presets/ui/PresetsDialog.h"
 
-#include "i18n/ui/NamedWidget.h"
+#include "i18n/ui/PlacedControls.h"
 
 #include "base/Units.h"
 #include "config/DeviceRegistry.h"
@@ -22,22 +22,13 @@ namespace {
 
 QLabel *label(QWidget *parent, const QString &name, const QString &text, const QRect &place)
 {
-    auto *l = named<QLabel>(parent, name);
-    l->setText(text);
-    l->setGeometry(place);
-    l->setWordWrap(true);
-    return l;
+    return PlacedLabel(parent, name, text, place, { .wrap = true });
 }
 
 QPushButton *button(
     QWidget *parent, const QString &name, const QString &text, const QString &tip, const QRect &place)
 {
-    auto *b = named<QPushButton>(parent, name);
-    b->setText(text);
-    b->setToolTip(tip);
-    b->setGeometry(place);
-    b->setAutoDefault(false);
-    return b;
+    return PlacedButton(parent, name, text, tip, place);
 }
 
 } // namespace

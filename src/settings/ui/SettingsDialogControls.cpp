@@ -1,6 +1,6 @@
 #include "settings/ui/SettingsDialogControls.h"
 
-#include "i18n/ui/NamedWidget.h"
+#include "i18n/ui/PlacedControls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -39,25 +39,15 @@ QString background(const QString &colour)
 
 QLabel *label(QWidget *parent, const QString &name, const QString &text, const QRect &place, bool bold)
 {
-    auto *l = named<QLabel>(parent, name);
-    l->setText(text);
-    l->setGeometry(place);
-    l->setWordWrap(true);
-    if (bold) {
-        QFont font = l->font();
-        font.setBold(true);
-        l->setFont(font);
-    }
-    return l;
+    return PlacedLabel(parent, name, text, place, { .bold = bold, .wrap = true });
 }
 
 QPushButton *button(
     QWidget *parent, const QString &name, const QString &text, const QString &tip, const QRect &place)
 {
-    auto *b = named<QPushButton>(parent, name);
+    // These keep Qt's default: a button of the dialog itself becomes its default when focused.
+    auto *b = placed<QPushButton>(parent, name, place, tip);
     b->setText(text);
-    b->setToolTip(tip);
-    b->setGeometry(place);
     return b;
 }
 
@@ -72,19 +62,12 @@ QComboBox *dropDown(QWidget *parent, const QString &name, const QRect &place)
 QCheckBox *checkBox(
     QWidget *parent, const QString &name, const QString &text, const QString &tip, const QRect &place)
 {
-    auto *c = named<QCheckBox>(parent, name);
-    c->setText(text);
-    c->setToolTip(tip);
-    c->setGeometry(place);
-    return c;
+    return PlacedCheckBox(parent, name, text, tip, place);
 }
 
 QLineEdit *readOnlyText(QWidget *parent, const QString &name, const QRect &place)
 {
-    auto *t = named<QLineEdit>(parent, name);
-    t->setReadOnly(true);
-    t->setGeometry(place);
-    return t;
+    return PlacedReadOnlyText(parent, name, place);
 }
 
 } // namespace qk::settingsform

@@ -1,6 +1,6 @@
 #include "videowall/ui/WallEditorControls.h"
 
-#include "i18n/ui/NamedWidget.h"
+#include "i18n/ui/PlacedControls.h"
 #include "videowall/ui/WallPoolView.h"
 
 #include <QComboBox>
@@ -16,35 +16,18 @@ namespace qk::walleditor {
 
 QLabel *label(QWidget *parent, const QString &name, const QString &text, const QRect &place, bool bold)
 {
-    auto *l = named<QLabel>(parent, name);
-    l->setText(text);
-    l->setGeometry(place);
-    l->setWordWrap(true);
-    if (bold) {
-        QFont font = l->font();
-        font.setBold(true);
-        l->setFont(font);
-    }
-    return l;
+    return PlacedLabel(parent, name, text, place, { .bold = bold, .wrap = true });
 }
 
 QPushButton *button(
     QWidget *parent, const QString &name, const QString &text, const QString &tip, const QRect &place)
 {
-    auto *b = named<QPushButton>(parent, name);
-    b->setText(text);
-    b->setToolTip(tip);
-    b->setGeometry(place);
-    b->setAutoDefault(false);
-    return b;
+    return PlacedButton(parent, name, text, tip, place);
 }
 
 QComboBox *dropDown(QWidget *parent, const QString &name, const QString &tip, const QRect &place)
 {
-    auto *c = named<QComboBox>(parent, name);
-    c->setGeometry(place);
-    c->setToolTip(tip);
-    return c;
+    return placed<QComboBox>(parent, name, place, tip);
 }
 
 QFrame *frame(QWidget *parent, const QString &name, const QRect &place)

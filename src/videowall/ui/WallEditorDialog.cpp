@@ -6,6 +6,7 @@
 #include "base/Units.h"
 #include "config/OptionList.h"
 #include "i18n/LanguageText.h"
+#include "i18n/ui/FileQuestions.h"
 #include "i18n/ui/FormControls.h"
 #include "link/CommandText.h"
 #include "platform/DialogService.h"
@@ -629,13 +630,7 @@ void WallEditorDialog::exportToFile()
         = m_dialogs.saveFileName(m_cmdExport->text(), m_lastFile, QString::fromUtf16(kWallFileFilter));
     if (path.isEmpty() || m_closing)
         return;
-    if (QFile::exists(path)
-        && m_dialogs.message(m_session.messages.text(Msg::ConfirmReplaceFile),
-               m_session.messages.text(Msg::FileExists), DialogService::Buttons::OkCancel,
-               DialogService::Icon::Exclamation)
-            != DialogService::Answer::Ok)
-        return;
-    if (m_closing)
+    if (!ConfirmReplaceFile(m_dialogs, m_session.messages, path) || m_closing)
         return;
     if (!exportWalls(path)) {
         m_dialogs.message(path + u"\n\n"_s + m_session.messages.text(Msg::FileWriteError),
