@@ -1,17 +1,14 @@
 // quillon-cli's route, locks and undo against quillon-sim, both as processes: the commands that
 // reach the simulator (the exchange log), its routing, and the switching log they leave.
 
+#include "CliRig.h"
+
 #include "support/TestFiles.h"
 
 #include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -20,19 +17,9 @@ using namespace Qt::StringLiterals;
 namespace qk {
 namespace {
 
+using namespace clitest;
+
 const QString kKey = u"00:1A:2B:3C:4D:5E"_s;
-
-QString binary(const QString &name)
-{
-    return QDir(QStringLiteral(KESTRELIX_RUNTIME_DIR)).filePath(name);
-}
-
-struct CliRun
-{
-    int code = -1;
-    QString out;
-    QString err;
-};
 
 // A simulated QK-HM88M on an ephemeral loopback port, known to a client home of its own.
 class OperatorRig : public ::testing::Test
@@ -40,69 +27,26 @@ class OperatorRig : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        m_sim.start(binary(u"quillon-sim"_s),
-            { u"--model"_s, u"QK-HM88M"_s, u"--tcp"_s, u"127.0.0.1:0"_s, u"--no-config-udp"_s });
-        ASSERT_TRUE(m_sim.waitForStarted(10000));
-        static const QRegularExpression tcp(u"^tcp 127\\.0\\.0\\.1:(\\d+)$"_s);
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 10000 && port == 0) {
-            if (!m_sim.canReadLine() && !m_sim.waitForReadyRead(200))
-                continue;
-            while (m_sim.canReadLine()) {
-                const auto m = tcp.match(QString::fromUtf8(m_sim.readLine()).trimmed());
-                if (m.hasMatch())
-                    port = m.captured(1).toInt();
-            }
-        }
-        ASSERT_NE(port, 0);
-        settings = dir.filePath(u"Quillon_Kestrelix.ini"_s);
-        ASSERT_TRUE(test::writeBytes(settings, "PollConnection=1\r\n"));
-        deviceFile = dir.filePath(u"Quillon_Kestrelix_001a2b3c4d5e.ini"_s);
+        ASSERT_TRUE(sim.start(u"QK-HM88M"_s));
+        deviceFile = home.dir.filePath(u"Quillon_Kestrelix_001a2b3c4d5e.ini"_s);
         ASSERT_TRUE(test::writeBytes(deviceFile,
             "Name=Hall\r\nTyp=QK-HM88M\r\nMAC=" + kKey.toUtf8() + "\r\nLastCONN=tcp 127.0.0.1 "
-                + QByteArray::number(port) + "\r\n"));
+                + QByteArray::number(sim.port) + "\r\n"));
     }
 
-    void TearDown() override
+    CliResult run(QStringList args)
     {
-        m_sim.kill();
-        m_sim.waitForFinished(5000);
-    }
-
-    CliRun run(QStringList args)
-    {
-        args << u"--device"_s << kKey << u"--settings"_s << settings << u"--log"_s << exchangeLog();
-        QProcess cli;
-        // Nothing of the user's own data folder is read or written.
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"XDG_DATA_HOME"_s, dir.path());
-        env.insert(u"XDG_CONFIG_HOME"_s, dir.path());
-        cli.setProcessEnvironment(env);
-        cli.start(binary(u"quillon-cli"_s), args);
-        CliRun r;
-        if (!cli.waitForStarted(10000) || !cli.waitForFinished(60000)) {
-            cli.kill();
-            cli.waitForFinished(5000);
-            return r;
-        }
-        r.code = cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1;
-        r.out = QString::fromUtf8(cli.readAllStandardOutput());
-        r.err = QString::fromUtf8(cli.readAllStandardError());
-        return r;
+        args << u"--device"_s << kKey << u"--log"_s << exchangeLog();
+        return home.run(args, 60000);
     }
 
     // A route typed on the simulator's front panel; waits until the simulator reports it.
     void panelRoute(int input, int output)
     {
-        m_sim.write(u"route %1 %2\n"_s.arg(input).arg(output).toUtf8());
-        m_sim.waitForBytesWritten(5000);
-        m_sim.waitForReadyRead(2000);
-        m_sim.readAll();
+        sim.panelLine(u"route %1 %2"_s.arg(input).arg(output), u"sent: "_s);
     }
 
-    QString exchangeLog() const { return dir.filePath(u"exchange.log"_s); }
+    QString exchangeLog() const { return home.dir.filePath(u"exchange.log"_s); }
     // The switching commands the client sent since the last call.
     QStringList switchesSent()
     {
@@ -120,7 +64,7 @@ protected:
     QList<QJsonObject> logLines() const
     {
         QList<QJsonObject> lines;
-        const QDir folder(dir.filePath(u"switching-log"_s));
+        const QDir folder(home.dir.filePath(u"switching-log"_s));
         for (const QString &name : folder.entryList({ u"*.jsonl"_s }, QDir::Files, QDir::Name)) {
             for (const QByteArray &line : test::readBytes(folder.filePath(name)).split('\n')) {
                 if (!line.trimmed().isEmpty())
@@ -130,19 +74,17 @@ protected:
         return lines;
     }
 
-    QTemporaryDir dir;
-    QString settings;
+    SimProcess sim;
+    ClientHome home;
     QString deviceFile;
-    int port = 0;
 
 private:
-    QProcess m_sim;
     qsizetype m_linesSeen = 0;
 };
 
 TEST_F(OperatorRig, ABatchGoesOutOneCommandPerInputAndUndoRestoresIt)
 {
-    CliRun r = run({ u"route"_s, u"2"_s, u"1,2,5"_s });
+    CliResult r = run({ u"route"_s, u"2"_s, u"1,2,5"_s });
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     switchesSent();
 
@@ -189,7 +131,7 @@ TEST_F(OperatorRig, UndoRefusesWhenTheOutputWasSwitchedSince)
     ASSERT_EQ(run({ u"route"_s, u"6"_s, u"3"_s }).code, 0);
     switchesSent();
     panelRoute(2, 3);
-    const CliRun r = run({ u"undo"_s });
+    const CliResult r = run({ u"undo"_s });
     EXPECT_EQ(r.code, 7);
     EXPECT_TRUE(r.err.contains(u"output 3"_s)) << r.err.toStdString();
     EXPECT_TRUE(switchesSent().isEmpty());
@@ -197,7 +139,7 @@ TEST_F(OperatorRig, UndoRefusesWhenTheOutputWasSwitchedSince)
 
 TEST_F(OperatorRig, ALockedOutputIsRefusedUntilForcedOrUnlocked)
 {
-    CliRun r = run({ u"lock"_s, u"2"_s });
+    CliResult r = run({ u"lock"_s, u"2"_s });
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_TRUE(test::readBytes(deviceFile).contains("\r\nLockedOutputs=2\r\n"));
     EXPECT_EQ(run({ u"locks"_s }).out, u"locked outputs: 2\n"_s);

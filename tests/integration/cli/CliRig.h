@@ -85,18 +85,7 @@ public:
     QString panelLine(const QString &command, const QString &prefix)
     {
         frontPanel(command);
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 10000) {
-            if (!m_process.canReadLine() && !m_process.waitForReadyRead(200))
-                continue;
-            while (m_process.canReadLine()) {
-                const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
-                if (line.startsWith(prefix))
-                    return line;
-            }
-        }
-        return {};
+        return waitForLine(prefix, 10000);
     }
 
     // The next line the simulator prints that starts with prefix, or "" when none comes in time.
@@ -148,11 +137,13 @@ struct ClientHome
         file.write(line + "\r\n");
     }
 
-    // The client's data folder (its switching log) lies here too.
+    // The client's data and configuration folders lie here too: nothing of the user's own is
+    // read or written.
     QProcessEnvironment environment() const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(u"XDG_DATA_HOME"_s, dir.path());
+        env.insert(u"XDG_CONFIG_HOME"_s, dir.path());
         return env;
     }
 
