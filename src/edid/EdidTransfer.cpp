@@ -1,5 +1,6 @@
 #include "edid/EdidTransfer.h"
 
+#include "base/StepTick.h"
 #include "base/TextNumbers.h"
 #include "i18n/Messages.h"
 #include "link/CommandSender.h"
@@ -80,18 +81,13 @@ void EdidTransfer::stop()
 
 void EdidTransfer::EdidTick()
 {
-    if (m_inTick)
-        return;
-    m_inTick = true;
-    for (int pass = 0; pass < kMaxStepsPerTick; ++pass) {
+    RunStepTick(m_inTick, kMaxStepsPerTick, [this] {
         const Step before = m_step;
         runStep();
         // A step that sent, waits or went idle ends the tick.
-        if (m_step == before || m_step == Step::Idle || m_step == Step::ModeAnswer
-            || m_step == Step::OutputAnswer || m_step == Step::WriteAck)
-            break;
-    }
-    m_inTick = false;
+        return m_step != before && m_step != Step::Idle && m_step != Step::ModeAnswer
+            && m_step != Step::OutputAnswer && m_step != Step::WriteAck;
+    });
 }
 
 void EdidTransfer::runStep()

@@ -1,5 +1,6 @@
 #include "settings/SettingsReadSequencer.h"
 
+#include "base/StepTick.h"
 #include "config/OptionList.h"
 #include "link/CommandSender.h"
 #include "link/CommandText.h"
@@ -52,15 +53,7 @@ void SettingsReadSequencer::stop()
 
 void SettingsReadSequencer::SettingsTick()
 {
-    // A handler of this machine's signals that runs events could bring the timer back here.
-    if (m_inTick)
-        return;
-    m_inTick = true;
-    for (int pass = 0; pass < kMaxStepsPerTick; ++pass) {
-        if (runStep() != Outcome::Continue)
-            break;
-    }
-    m_inTick = false;
+    RunStepTick(m_inTick, kMaxStepsPerTick, [this] { return runStep() == Outcome::Continue; });
 }
 
 SettingsReadSequencer::Outcome SettingsReadSequencer::runStep()

@@ -1,6 +1,7 @@
 #include "videowall/WallReadSequencer.h"
 
 #include "base/Lists.h"
+#include "base/StepTick.h"
 #include "link/CommandSender.h"
 #include "link/CommandText.h"
 #include "link/DeviceState.h"
@@ -40,14 +41,7 @@ void WallReadSequencer::stop()
 
 void WallReadSequencer::WallReadTick()
 {
-    if (m_inTick)
-        return;
-    m_inTick = true;
-    for (int pass = 0; pass < kMaxStepsPerTick; ++pass) {
-        if (runStep() != Outcome::Continue)
-            break;
-    }
-    m_inTick = false;
+    RunStepTick(m_inTick, kMaxStepsPerTick, [this] { return runStep() == Outcome::Continue; });
 }
 
 int WallReadSequencer::nextIndex(int last, int stride) const
